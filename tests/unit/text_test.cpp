@@ -1,0 +1,65 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace ux {
+namespace {
+
+TEST(FindText, MatchesOnlyWhereACharacterBegins) {
+  // 埃或 is B0 A3 BB F2; A3 BB alone spells "；".
+  EXPECT_EQ(FindText("埃或", "；"), 0u);
+  EXPECT_EQ(FindText("埃或", "或"), 3u);
+  // A "[" that is the second byte of a GBK character is not found (0x81 0x5B).
+  EXPECT_EQ(FindText("\x81[x[", "["), 4u);
+  // A backslash as the trail byte of 乗 (81 5C) is not a backslash.
+  EXPECT_EQ(FindText("\x81\\", "\\"), 0u);
+}
+
+TEST(FindText, StartPositionAndCase) {
+  struct Case {
+    const char* text;
+    const char* needle;
+    std::size_t start;
+    bool fold;
+    std::size_t want;
+  } cases[] = {
+      {"class A{", "class ", 0, false, 1},  {"class A{", "class ", 2, false, 0},
+      {"x class A{", "class ", 3, false, 3}, {"Class A{", "class ", 1, false, 0},
+      {"Class A{", "class ", 1, true, 1},   {"abc", "c", 99, false, 0},
+      {"ab", "abc", 1, false, 0},           {"中A", "a", 1, true, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindText(c.text, c.needle, c.start, c.fold), c.want) << c.text << " / " << c.needle;
+  }
+}
+
+TEST(ReplaceAll, LeftToRightWithoutOverlapOrRescan) {
+  EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(ReplaceAll("ab", "a", "aa"), "aab");  // inserted text is not searched again
+  EXPECT_EQ(ReplaceAll("埃或", "；", ";"), "埃或");
+  EXPECT_EQ(ReplaceAll("x\xB0", "\xB0\xA1", "y"), "x\xB0");  // too few bytes left: copied as they are
+  EXPECT_EQ(ReplaceAll("", "a", "b"), "");
+  EXPECT_EQ(ReplaceAll("abc", "", "z"), "abc");
+}
+
+TEST(Conversion, RoundTripAndInvalidInput) {
+  const std::string utf8 = "\xE4\xBD\xA0\xE5\xA5\xBD [x]";  // 你好 [x]
+  EXPECT_EQ(Utf8ToLocal(utf8), "你好 [x]");
+  EXPECT_EQ(LocalToUtf8("你好 [x]"), utf8);
+  // One bad byte anywhere: nothing at all.
+  EXPECT_EQ(Utf8ToLocal("abc\xFF" "def"), "");
+  EXPECT_EQ(Utf8ToLocal("\xE4\xBD"), "");  // cut in the middle of a character
+  EXPECT_EQ(LocalToUtf8("ab\xD6"), "");    // lone lead byte
+  // Characters GBK lacks still convert through GB18030.
+  EXPECT_EQ(LocalToUtf8(Utf8ToLocal("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
+}
+
+TEST(UpToZero, EndsAtFirstZeroByte) {
+  EXPECT_EQ(UpToZero(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(UpToZero("abc"), "abc");
+}
+
+}  // namespace
+}  // namespace ux

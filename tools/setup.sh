@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian packages, the GBK locale, the editor's npm
+# package), then configures and builds. Safe to run again: it only does what
+# is not done yet. Run as root on Debian 12.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev duktape-dev
+  openjdk-17-jdk-headless locales xdg-utils nodejs npm
+  xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The shell that runs javac and java works in the local code page.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
+  echo "setup: generating the zh_CN.GBK locale"
+  localedef -i zh_CN -f GBK zh_CN.GBK
+fi
+
+want=$(node -p "require('./package.json').dependencies['monaco-editor']")
+have=$(node -p "try{require('./node_modules/monaco-editor/package.json').version}catch(e){''}")
+if [ "$want" != "$have" ]; then
+  echo "setup: installing npm packages"
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"

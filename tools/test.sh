@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up like tools/ide.sh, then runs every test: the unit tests, the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# tests on real components (JDK, shell, HTTP, GTK and WebKit under Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+
+echo "== unit and real-component tests (under Xvfb)"
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+
+echo "== unit tests under ASan and UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Asan -DUX_WITH_GUI=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)" --target ux_unit_tests
+ctest --test-dir build-asan -L unit --output-on-failure -j"$(nproc)" --timeout 300
