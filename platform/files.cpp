@@ -1,0 +1,114 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace ux {
+namespace {
+
+Text& FolderOverride() {
+  static Text folder;
+  return folder;
+}
+
+Text ExecutableFolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, static_cast<std::size_t>(n));
+  path.resize(path.rfind('/'));
+  Text local = Utf8ToLocal(path);
+  return local.empty() && !path.empty() ? path : local;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Text ProgramFolder() {
+  if (!FolderOverride().empty()) return FolderOverride();
+  static const Text folder = ExecutableFolder();
+  return folder;
+}
+
+void SetProgramFolder(const Text& folder) { FolderOverride() = folder; }
+
+std::string FileSystemPath(std::string_view localPath) {
+  std::string utf8 = LocalToUtf8(localPath);
+  return utf8.empty() ? std::string(localPath) : utf8;
+}
+
+std::string ReadWholeFile(std::string_view localPath) {
+  const std::string path = FileSystemPath(localPath);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string out;
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return out;
+}
+
+bool WriteWholeFile(std::string_view localPath, std::string_view bytes) {
+  const std::string path = FileSystemPath(localPath);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  return close(fd) == 0 && ok;
+}
+
+bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes) {
+  const std::string path = FileSystemPath(localPath);
+  struct stat st {};
+  mode_t mode = 0644;
+  if (stat(path.c_str(), &st) == 0) {
+    if (access(path.c_str(), W_OK) != 0) return false;  // a read-only project stays as it is
+    mode = st.st_mode & 07777;
+  }
+  const std::string temp = path + ".saving";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+bool DeleteFile(std::string_view localPath) {
+  return unlink(FileSystemPath(localPath).c_str()) == 0;
+}
+
+bool MakeDirectory(std::string_view localPath) {
+  return mkdir(FileSystemPath(localPath).c_str(), 0755) == 0;
+}
+
+bool FileExists(std::string_view localPath) {
+  struct stat st {};
+  return stat(FileSystemPath(localPath).c_str(), &st) == 0;
+}
+
+}  // namespace ux

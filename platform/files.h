@@ -1,0 +1,30 @@
+// Files of the system. Paths are texts of the local code page; the file
+// system speaks UTF-8, so they are converted here, at the edge.
+#pragma once
+
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace ux {
+
+// The program's folder (the executable's folder), without a closing slash.
+Text ProgramFolder();
+// Tests and tools point the program at another installation.
+void SetProgramFolder(const Text& folder);
+
+// The path as the file system spells it (UTF-8 when the text converts).
+std::string FileSystemPath(std::string_view localPath);
+
+// The whole file as bytes; the empty string when it cannot be read.
+std::string ReadWholeFile(std::string_view localPath);
+// Writes the bytes as the whole file, replacing it. False on failure.
+bool WriteWholeFile(std::string_view localPath, std::string_view bytes);
+// The same, but the old file is replaced only once the new one is complete,
+// so a failed write never leaves it truncated.
+bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes);
+bool DeleteFile(std::string_view localPath);
+bool MakeDirectory(std::string_view localPath);  // one level
+bool FileExists(std::string_view localPath);
+
+}  // namespace ux

@@ -1,0 +1,42 @@
+// The web-browser unit: one page in one frame. The GTK build backs it with
+// WebKit; headless tests back it with a script engine and a model page.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace ux {
+
+class WebFrame {
+ public:
+  virtual ~WebFrame() = default;
+
+  // Starts loading the address (a text of the local code page); returns at
+  // once, without waiting for the page.
+  virtual void Navigate(const Text& url) = 0;
+
+  // Runs the script (local code page) in the current page. It has finished
+  // when the call returns; nothing happens without a page; a script error is
+  // not reported.
+  virtual void RunScript(const Text& script) = 0;
+
+  // The inner text of the page's element with that id, converted to the
+  // local code page, every line break as CR LF. Empty when there is no page
+  // or no such element.
+  virtual std::optional<Text> ElementText(std::string_view id) = 0;
+};
+
+// How handlers reach the frame of a window's web-frame unit. The window
+// runtime answers; nullptr while the window is not loaded.
+class WebFrameDirectory {
+ public:
+  virtual ~WebFrameDirectory() = default;
+  virtual WebFrame* FindWebFrame(std::string_view window, std::string_view unit) = 0;
+};
+
+void SetWebFrameDirectory(WebFrameDirectory* directory);
+WebFrame* FindWebFrame(std::string_view window, std::string_view unit);
+
+}  // namespace ux
