@@ -1,0 +1,59 @@
+#include "ide/notice_text.h"
+
+#include "platform/http.h"
+#include "platform/settings.h"
+
+namespace ux {
+namespace {
+
+constexpr std::string_view kPieceEnd = "\">";
+constexpr std::string_view kRunningVersion = "V1.1.0";
+
+Text RemoveAll(std::string_view text, std::string_view what) { return ReplaceAll(text, what, ""); }
+
+}  // namespace
+
+Text FetchPageText(std::string_view path) {
+  return UpToZero(Utf8ToLocal(HttpGet(SiteAddress() + Text(path))));
+}
+
+Text TakePiece(std::string_view text, std::string_view marker) {
+  const std::size_t start = FindText(text, marker);
+  const std::size_t end = FindText(text, kPieceEnd, start == 0 ? 1 : start);
+  if (start == 0 || end == 0) return {};
+  return Text(text.substr(start - 1, end - start));
+}
+
+Text WelcomeNotice(std::string_view pageText) { return TakePiece(pageText, "["); }
+
+Text UpdateNotice(std::string_view pageText) {
+  return RemoveAll(RemoveAll(TakePiece(pageText, "["), "["), "]");
+}
+
+Text DownloadAddress(std::string_view pageText) {
+  return RemoveAll(TakePiece(pageText, "|"), "|");
+}
+
+bool ShowsUpdatePanel(std::string_view updateNotice) {
+  return !updateNotice.empty() && !ContainsText(updateNotice, kRunningVersion);
+}
+
+Text FetchWelcomeNoticeText() { return WelcomeNotice(FetchPageText(kWelcomePagePath)); }
+Text FetchUpdateNoticeText() { return UpdateNotice(FetchPageText(kUpdatePagePath)); }
+Text FetchDownloadAddress() { return DownloadAddress(FetchPageText(kUpdatePagePath)); }
+
+Text FallbackWelcomeText() {
+  return "欢 迎 使 用 Ux Java\r\n详 细 教 程 可 访 问 官 方 网 站\r\n" + SiteAddress();
+}
+
+Text SiteHomeAddress() { return SiteAddress(); }
+Text TutorialAddress() { return SiteAddress() + "/d/1"; }
+Text TutorialDocsAddress() { return SiteAddress() + "/d/3"; }
+Text ChatAreaAddress() { return SiteAddress() + "/d/5"; }
+Text BugLogAddress() { return SiteAddress() + "/d/6"; }
+Text StoreAddress() { return SiteAddress() + "/?forum-4.htm"; }
+Text LabAddress() { return SiteAddress() + "/?forum-5.htm"; }
+// Forward slashes: this is a URL, not a path of the file system.
+Text JdkArchiveAddress() { return DownloadServerAddress() + "/JDK/JDK.zip"; }
+
+}  // namespace ux
