@@ -17,4 +17,8 @@ class HoldEvents {
 
 bool EventsHeld();
 
+// Called on the GUI thread each time the last hold ends (the runtime then
+// delivers what it queued).
+void SetEventHoldReleaseHook(void (*hook)());
+
 }  // namespace ux

@@ -1,6 +1,7 @@
 // Texts of the system: byte strings in the local code page (GBK/GB18030).
 //
-// Every narrow literal in this code base is compiled to GBK (-fexec-charset),
+// Every narrow literal in this code base is compiled to GB18030, a superset
+// of GBK (-fexec-charset),
 // so "类 " here is the two bytes of 类 and one blank. The assertion below
 // stops a build whose compiler options lost that setting.
 #pragma once
@@ -11,7 +12,7 @@
 
 static_assert(sizeof("中") == 3 && static_cast<unsigned char>("中"[0]) == 0xD6 &&
                   static_cast<unsigned char>("中"[1]) == 0xD0,
-              "string literals must be compiled to GBK: build with -fexec-charset=GBK");
+              "string literals must be compiled to GBK: build with -fexec-charset=GB18030");
 
 namespace ux {
 
