@@ -30,9 +30,7 @@ Text UpdateNotice(std::string_view pageText) {
   return RemoveAll(RemoveAll(TakePiece(pageText, "["), "["), "]");
 }
 
-Text DownloadAddress(std::string_view pageText) {
-  return RemoveAll(TakePiece(pageText, "|"), "|");
-}
+Text DownloadAddress(std::string_view pageText) { return RemoveAll(TakePiece(pageText, "|"), "|"); }
 
 bool ShowsUpdatePanel(std::string_view updateNotice) {
   return !updateNotice.empty() && !ContainsText(updateNotice, kRunningVersion);

@@ -1,0 +1,498 @@
+// The notice pages fetched end to end from a small HTTP server on 127.0.0.1
+// that the tests start and stop, and the desktop opener run on a recording
+// script in place of xdg-open.
+//
+// <chrono> and <filesystem> do not build with a GBK execution character set
+// (a micro sign in a library literal), so time and files go through POSIX.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "ide/notice_text.h"
+#include "platform/http.h"
+#include "platform/opener.h"
+
+namespace ux {
+namespace {
+
+std::string Utf8(std::u8string_view s) {
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+void SleepMs(int ms) { poll(nullptr, 0, ms); }
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Binds a TCP socket to an ephemeral port of 127.0.0.1.
+int BoundSocket(int* port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    close(fd);
+    return -1;
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+struct Answer {
+  int status = 200;
+  std::string body;
+  std::string headers;          // extra header lines, each ending in CR LF
+  bool sized = true;            // send Content-Length; else the body ends at close
+  bool stallBefore = false;     // read the request, then answer nothing
+  bool stallAfterHead = false;  // send the head and a few bytes, then nothing
+};
+
+Answer Page(int status, std::string body) {
+  Answer a;
+  a.status = status;
+  a.body = std::move(body);
+  return a;
+}
+Answer Redirect(const std::string& to) {
+  Answer a = Page(302, "");
+  a.headers = "Location: " + to + "\r\n";
+  return a;
+}
+Answer Unsized(std::string body) {
+  Answer a = Page(200, std::move(body));
+  a.sized = false;
+  return a;
+}
+Answer Stalling(bool afterHead) {
+  Answer a = Page(200, "[stalled\">");
+  (afterHead ? a.stallAfterHead : a.stallBefore) = true;
+  return a;
+}
+
+// One connection at a time; canned answers by path; every request head is
+// kept. It stops when destroyed, and by itself after a minute at most.
+class LocalHttpServer {
+ public:
+  explicit LocalHttpServer(std::map<std::string, Answer> routes)
+      : routes_(std::move(routes)), listen_(BoundSocket(&port_)) {
+    if (listen_.get() >= 0 && listen(listen_.get(), 16) == 0)
+      thread_ = std::thread([this] { Serve(); });
+  }
+  ~LocalHttpServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  bool running() const { return thread_.joinable(); }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  static constexpr long kLifetimeMs = 60000;
+
+  bool Stopping() const { return stop_ || NowMs() - started_ > kLifetimeMs; }
+
+  void Serve() {
+    while (!Stopping()) {
+      pollfd p{listen_.get(), POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      Fd conn(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (conn.get() >= 0) Handle(conn.get());
+    }
+  }
+
+  void Handle(int fd) {
+    std::string head;
+    const long deadline = NowMs() + 3000;
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
+           NowMs() < deadline && !Stopping()) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      head.append(buf, static_cast<std::size_t>(n));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(head);
+    }
+    const std::size_t sp1 = head.find(' ');
+    const std::size_t sp2 = head.find(' ', sp1 + 1);
+    const std::string path = sp1 == std::string::npos || sp2 == std::string::npos
+                                 ? std::string()
+                                 : head.substr(sp1 + 1, sp2 - sp1 - 1);
+    auto it = routes_.find(path);
+    const Answer a = it != routes_.end() ? it->second : Page(404, "missing");
+    if (a.stallBefore) return Stall();
+    std::string out = "HTTP/1.1 " + std::to_string(a.status) + " X\r\n" + a.headers;
+    if (a.sized) out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    if (a.stallAfterHead) {
+      out += a.body.substr(0, 4);
+      Send(fd, out);
+      return Stall();
+    }
+    out += a.body;
+    Send(fd, out);
+  }
+
+  // Holds the connection open without a word until the test ends.
+  void Stall() const {
+    const long until = NowMs() + 20000;
+    while (!Stopping() && NowMs() < until) SleepMs(20);
+  }
+
+  // The client may hang up early (a refused body): no SIGPIPE.
+  static void Send(int fd, std::string_view data) {
+    while (!data.empty()) {
+      ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  std::map<std::string, Answer> routes_;
+  int port_ = 0;
+  Fd listen_;
+  std::atomic<bool> stop_{false};
+  const long started_ = NowMs();
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+bool HasHeader(const std::string& head, std::string_view line) {
+  std::string lower;
+  for (char c : head) lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  std::string want = "\r\n";
+  for (char c : line) want += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  return lower.find(want + "\r\n") != std::string::npos;
+}
+
+const std::string kWelcomeBody =
+    Utf8(u8"<html><p><a title=\"[欢迎使用 Ux Java 中文编程\">首页</a></p></html>");
+const Text kWelcomeNotice = "[欢迎使用 Ux Java 中文编程";
+
+class NoticePages : public ::testing::Test {
+ protected:
+  NoticePages()
+      : server_({
+            {"/d/2", Page(200, kWelcomeBody)},
+            {"/d/7", Page(200, Utf8(u8"<a title=\"[新版本 V1.2.0]\">更新</a>"
+                                    u8"<a href=\"|http://dl.test/ux.zip\">下载</a>"))},
+            {"/none", Page(200, Utf8(u8"<a title=\"欢迎使用\">首页</a>"))},
+            {"/unclosed", Page(200, Utf8(u8"<a title=\"[欢迎使用\" >首页</a>"))},
+            {"/invalid", Page(200, kWelcomeBody + "\xFF")},
+            {"/error", Page(500, kWelcomeBody)},
+            {"/missing-is-404", Page(404, kWelcomeBody)},
+            {"/zero-before", Page(200, std::string("x\0", 2) + kWelcomeBody)},
+            {"/zero-after", Page(200, kWelcomeBody + std::string("\0[tail\">", 8))},
+            {"/moved", Redirect("/d/2")},
+            {"/chain1", Redirect("/chain2")},
+            {"/chain2", Redirect("/chain3")},
+            {"/chain3", Redirect("/d/2")},
+            {"/loop", Redirect("/loop")},
+            {"/to-file", Redirect("file:///etc/passwd")},
+            {"/big", Page(200, kWelcomeBody + std::string(2u << 20, 'a'))},
+            {"/big-unsized", Unsized(kWelcomeBody + std::string(2u << 20, 'a'))},
+            {"/unsized", Unsized(kWelcomeBody)},
+            {"/stall", Stalling(false)},
+            {"/trickle", Stalling(true)},
+        }),
+        site_("UX_SITE_ADDRESS", server_.Address()),
+        // The machine's proxy settings must not divert requests to 127.0.0.1.
+        noProxy_("no_proxy", "127.0.0.1") {}
+
+  LocalHttpServer server_;
+  ScopedEnv site_;
+  ScopedEnv noProxy_;
+};
+
+TEST_F(NoticePages, WelcomePieceOfEachKindOfAnswer) {
+  ASSERT_TRUE(server_.running());
+  struct Case {
+    const char* path;
+    Text want;
+  } cases[] = {
+      {"/d/2", kWelcomeNotice},
+      {"/none", ""},               // no bracket
+      {"/unclosed", ""},           // no quote and angle after it
+      {"/invalid", ""},            // one byte that is not UTF-8
+      {"/error", kWelcomeNotice},  // the status is not looked at
+      {"/missing-is-404", kWelcomeNotice},
+      {"/zero-before", ""},  // the page ends at its first zero byte
+      {"/zero-after", kWelcomeNotice},
+      {"/moved", kWelcomeNotice},
+      {"/chain1", kWelcomeNotice},  // three redirects are followed
+      {"/loop", ""},
+      {"/to-file", ""},  // a redirect never leaves http
+      {"/big", ""},      // above the body limit
+      {"/big-unsized", ""},
+      {"/unsized", kWelcomeNotice},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WelcomeNotice(FetchPageText(c.path)), c.want) << c.path;
+  }
+}
+
+TEST_F(NoticePages, StartUpNoticesAndDownloadLink) {
+  EXPECT_EQ(FetchWelcomeNoticeText(), kWelcomeNotice);
+  const Text update = FetchUpdateNoticeText();
+  EXPECT_EQ(update, "新版本 V1.2.0");
+  EXPECT_TRUE(ShowsUpdatePanel(update));
+  const Text download = FetchDownloadAddress();
+  EXPECT_EQ(download, "http://dl.test/ux.zip");
+  EXPECT_TRUE(IsWebAddress(download));
+}
+
+TEST_F(NoticePages, EveryRequestAsksForAFreshAnswer) {
+  HttpGet(server_.Address() + "/d/2");
+  HttpGet(server_.Address() + "/moved");
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);  // the redirect's target too
+  for (const auto& head : requests) {
+    EXPECT_EQ(head.rfind("GET ", 0), 0u) << head;
+    EXPECT_TRUE(HasHeader(head, "Cache-Control: no-cache")) << head;
+    EXPECT_TRUE(HasHeader(head, "Pragma: no-cache")) << head;
+  }
+}
+
+TEST_F(NoticePages, AddressIsSentAsEncodedUtf8) {
+  HttpGet(server_.Address() + "/中文 页?q=\"x\"");
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind("GET /%E4%B8%AD%E6%96%87%20%E9%A1%B5?q=%22x%22 HTTP/1.1\r\n", 0), 0u)
+      << requests[0];
+}
+
+TEST_F(NoticePages, SilentServerIsGivenUpOnByTheLimits) {
+  // Either stall lasts 20 s; each limit below ends the request long before.
+  HttpLimits overall;
+  overall.totalTimeoutMs = 500;
+  HttpLimits lowSpeed;
+  lowSpeed.lowSpeedSeconds = 1;
+  for (const auto& [path, limits] :
+       {std::pair{"/stall", overall}, std::pair{"/trickle", lowSpeed}}) {
+    const long start = NowMs();
+    EXPECT_EQ(HttpGet(server_.Address() + path, limits), "") << path;
+    EXPECT_LT(NowMs() - start, 8000) << path;
+  }
+}
+
+TEST(NoticeServerDown, EmptyAtOnce) {
+  int port = 0;
+  // Bound but not listening: connections are refused, and no other test
+  // can take the port meanwhile.
+  Fd idle(BoundSocket(&port));
+  ASSERT_GE(idle.get(), 0);
+  ScopedEnv site("UX_SITE_ADDRESS", "http://127.0.0.1:" + std::to_string(port));
+  ScopedEnv noProxy("no_proxy", "127.0.0.1");
+  const long start = NowMs();
+  EXPECT_EQ(FetchWelcomeNoticeText(), "");
+  EXPECT_EQ(FetchUpdateNoticeText(), "");
+  EXPECT_EQ(FetchDownloadAddress(), "");
+  // A refusal is not waited out like a silent network.
+  EXPECT_LT(NowMs() - start, HttpLimits{}.connectTimeoutMs);
+}
+
+// A temporary folder with a script that stands in for xdg-open. Each run
+// records its arguments, its pid and its open descriptors, then waits for
+// the test's release (at most 10 s) before it ends.
+class OpenerScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ux-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    const std::string script = dir_ + "/opener";
+    const std::string text =
+        "#!/bin/sh\n"
+        "d='" +
+        dir_ +
+        "'\n"
+        "printf '%s\\n' \"$1\" >> \"$d/log\"\n"
+        "printf '%s' \"$#\" > \"$d/argc\"\n"
+        "printf '%s' \"$1\" > \"$d/arg\"\n"
+        "ls /proc/$$/fd > \"$d/fds\"\n"
+        "readlink /proc/$$/fd/0 > \"$d/stdin\"\n"
+        "printf '%s' $$ > \"$d/pid.tmp\" && mv \"$d/pid.tmp\" \"$d/pid\"\n"
+        "i=0\n"
+        "while [ ! -e \"$d/release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        ": > \"$d/done\"\n";
+    ASSERT_TRUE(WriteFile(script, text));
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    opener_.emplace("UX_OPENER", script);
+  }
+  void TearDown() override {
+    opener_.reset();
+    // Let any script still waiting end at once, then clear the folder.
+    WriteFile(dir_ + "/release", "");
+    WaitFor("done");
+    for (const char* f :
+         {"opener", "log", "argc", "arg", "fds", "stdin", "pid", "pid.tmp", "release", "done"})
+      unlink((dir_ + "/" + f).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  static bool WriteFile(const std::string& path, const std::string& text) {
+    Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return fd.get() >= 0 &&
+           write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  std::string Read(const char* name) const {
+    Fd fd(open((dir_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC));
+    std::string out;
+    char buf[4096];
+    ssize_t n = 0;
+    while (fd.get() >= 0 && (n = read(fd.get(), buf, sizeof buf)) > 0)
+      out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
+  bool Exists(const char* name) const { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
+  bool WaitFor(const char* name) const {
+    for (int i = 0; i < 500 && !Exists(name); ++i) SleepMs(20);
+    return Exists(name);
+  }
+  // One run of the script, released at once; the recorded argument.
+  std::string RunReleased(void (*open)(const Text&), const Text& argument) {
+    unlink((dir_ + "/pid").c_str());
+    WriteFile(dir_ + "/release", "");
+    open(argument);
+    if (!WaitFor("pid")) return "<no run>";
+    return Read("arg");
+  }
+
+  std::string dir_;
+  std::optional<ScopedEnv> opener_;
+};
+
+TEST_F(OpenerScript, ReturnsAtOnceAndLeavesNothingBehind) {
+  // A descriptor the IDE holds open (as the shell's pipes) without
+  // close-on-exec must not reach the browser.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(dup2(p[0], 100), 100);
+  ASSERT_EQ(dup2(p[1], 101), 101);
+  close(p[0]);
+  close(p[1]);
+
+  OpenAddress("http://h/x");
+  // The script waits for the release: had the call waited for it, it
+  // would have ended by now.
+  EXPECT_FALSE(Exists("done"));
+  close(100);
+  close(101);
+  ASSERT_TRUE(WaitFor("pid"));
+  WriteFile(dir_ + "/release", "");
+  ASSERT_TRUE(WaitFor("done"));
+
+  EXPECT_EQ(Read("argc"), "1");
+  EXPECT_EQ(Read("arg"), "http://h/x");
+  EXPECT_EQ(Read("stdin"), "/dev/null\n");
+  const std::string fds = "\n" + Read("fds");
+  EXPECT_EQ(fds.find("\n100\n"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("\n101\n"), std::string::npos) << fds;
+
+  // Reaped without anyone waiting for it: no zombie stays.
+  const std::string proc = "/proc/" + Read("pid");
+  for (int i = 0; i < 500 && access(proc.c_str(), F_OK) == 0; ++i) SleepMs(20);
+  EXPECT_NE(access(proc.c_str(), F_OK), 0) << proc << " was not reaped";
+}
+
+TEST_F(OpenerScript, ArgumentArrivesWholeAndUninterpreted) {
+  struct Case {
+    void (*open)(const Text&);
+    Text given;
+    std::string arrives;
+  } cases[] = {
+      {OpenAddress, "http://h/a b", "http://h/a b"},
+      {OpenAddress, "http://h/?a='1'&b=\"2\";rm -rf x;$(touch y)`z`|w>v",
+       "http://h/?a='1'&b=\"2\";rm -rf x;$(touch y)`z`|w>v"},
+      {OpenAddress, "--help", "--help"},
+      {OpenAddress, "http://h/中文", Utf8(u8"http://h/中文")},
+      {OpenFolder, "/tmp/my projects/工程 1", Utf8(u8"/tmp/my projects/工程 1")},
+      {OpenFolder, "-x", "./-x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunReleased(c.open, c.given), c.arrives) << c.given;
+    EXPECT_EQ(Read("argc"), "1") << c.given;
+  }
+  EXPECT_FALSE(Exists("y"));
+}
+
+TEST_F(OpenerScript, EmptyAddressOrFolderMakesNoRequest) {
+  WriteFile(dir_ + "/release", "");
+  OpenAddress("");
+  OpenFolder("");
+  OpenAddress("after");
+  ASSERT_TRUE(WaitFor("pid"));
+  EXPECT_EQ(Read("log"), "after\n");
+}
+
+}  // namespace
+}  // namespace ux
