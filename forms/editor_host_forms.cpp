@@ -1,0 +1,60 @@
+#include "forms/form_parts.h"
+#include "forms/forms.h"
+
+namespace ux {
+namespace {
+
+using E = EventKind;
+
+// A host: the skin layer and one web frame at 2, 2. The hosts live inside
+// the main window's shape boxes for the whole run, so Esc never closes them.
+WindowForm Host(const char* name, int width, int height, const char* frame, int frameWidth,
+                int frameHeight) {
+  WindowForm w = form_parts::Window(name, width, height);
+  w.title = "";
+  w.topmost = false;
+  w.escCloses = false;
+  w.visible = true;
+  w.units.push_back(form_parts::SkinLayer().Font(FontFace::YaHei));
+  w.units.push_back(form_parts::WebFrameUnit(frame).At(2, 2, frameWidth, frameHeight));
+  return w;
+}
+
+}  // namespace
+
+const WindowForm& LeftEditorHostForm() {
+  static const WindowForm form = [] {
+    WindowForm w = Host("LeftEditorHost", 690, 531, "网页框", 667, 514);
+    w.border = Border::None;
+    w.inTaskbar = true;
+    w.events = {{E::Created, "OnLeftEditorHostCreated"},
+                {E::Resized, "OnLeftEditorHostResized"}};
+    w.units[1].On(E::KeyDown, "OnLeftEditorKeyDown");
+    return w;
+  }();
+  return form;
+}
+
+const WindowForm& RightEditorHostForm() {
+  static const WindowForm form = [] {
+    WindowForm w = Host("RightEditorHost", 541, 531, "网页框", 537, 526);
+    w.border = Border::Fixed;
+    w.inTaskbar = false;
+    w.events = {{E::Created, "OnRightEditorHostCreated"}};
+    return w;
+  }();
+  return form;
+}
+
+const WindowForm& LabHostForm() {
+  static const WindowForm form = [] {
+    WindowForm w = Host("LabHost", 690, 531, "网页框3", 667, 514);
+    w.border = Border::None;
+    w.inTaskbar = true;
+    w.events = {{E::Created, "OnLabHostCreated"}};
+    return w;
+  }();
+  return form;
+}
+
+}  // namespace ux

@@ -1,0 +1,19 @@
+#include "forms/forms.h"
+
+namespace ux {
+
+const FormCatalog& SystemForms() {
+  static const FormCatalog catalog = [] {
+    FormCatalog c;
+    for (const WindowForm* f :
+         {&MainWindowForm(), &LeftEditorHostForm(), &RightEditorHostForm(), &LabHostForm(),
+          &OutputWindowForm(), &SplashWindowForm(), &ToastWindowForm(), &StartDialogForm(),
+          &NewProjectDialogForm(), &PackageManagerWindowForm(), &SettingsWindowForm(),
+          &ShortcutKeysWindowForm()})
+      c.Add(*f);
+    return c;
+  }();
+  return catalog;
+}
+
+}  // namespace ux
