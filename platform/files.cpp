@@ -73,8 +73,11 @@ std::string ReadWholeFile(std::string_view localPath) {
 }
 
 bool WriteWholeFile(std::string_view localPath, std::string_view bytes) {
-  const std::string path = FileSystemPath(localPath);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return WriteWholeFileAtSystemPath(FileSystemPath(localPath), bytes);
+}
+
+bool WriteWholeFileAtSystemPath(const std::string& fileSystemPath, std::string_view bytes) {
+  int fd = open(fileSystemPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   return close(fd) == 0 && ok;
@@ -99,7 +102,11 @@ bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes) {
 }
 
 bool DeleteFile(std::string_view localPath) {
-  return unlink(FileSystemPath(localPath).c_str()) == 0;
+  return DeleteFileAtSystemPath(FileSystemPath(localPath));
+}
+
+bool DeleteFileAtSystemPath(const std::string& fileSystemPath) {
+  return unlink(fileSystemPath.c_str()) == 0;
 }
 
 bool MakeDirectory(std::string_view localPath) {
@@ -107,8 +114,12 @@ bool MakeDirectory(std::string_view localPath) {
 }
 
 bool FileExists(std::string_view localPath) {
+  return FileExistsAtSystemPath(FileSystemPath(localPath));
+}
+
+bool FileExistsAtSystemPath(const std::string& fileSystemPath) {
   struct stat st {};
-  return stat(FileSystemPath(localPath).c_str(), &st) == 0;
+  return stat(fileSystemPath.c_str(), &st) == 0;
 }
 
 }  // namespace ux

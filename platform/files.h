@@ -2,6 +2,7 @@
 // system speaks UTF-8, so they are converted here, at the edge.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -26,5 +27,12 @@ bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes);
 bool DeleteFile(std::string_view localPath);
 bool MakeDirectory(std::string_view localPath);  // one level
 bool FileExists(std::string_view localPath);
+
+// The same on a path already spelled as the file system spells it, used
+// as is (no conversion): for files named in the shell's code page, see
+// ShellFileSystemPath in shell_text.h.
+bool WriteWholeFileAtSystemPath(const std::string& fileSystemPath, std::string_view bytes);
+bool DeleteFileAtSystemPath(const std::string& fileSystemPath);
+bool FileExistsAtSystemPath(const std::string& fileSystemPath);
 
 }  // namespace ux

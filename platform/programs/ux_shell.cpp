@@ -1,0 +1,288 @@
+// ux-shell: the IDE's hidden command interpreter, in place of cmd.exe.
+//
+//   ux-shell [--status-fd N]
+//
+// It reads its standard input one line at a time, one byte at a time, so
+// that it never takes bytes beyond the end of the line it runs: the lines
+// that follow a "java X" line stay in the pipe for the program to read.
+// A CR before the LF is dropped. Each line is then run:
+//   - "cd <folder>" changes the interpreter's own folder (see ChangeFolder);
+//     "cd" alone prints the current folder;
+//   - "exit" or "exit <number>" ends the interpreter with that exit code;
+//   - an empty or blank line runs nothing;
+//   - every other line runs as /bin/bash -c <line> (/bin/sh when there is no
+//     bash), with standard input, output and error inherited, default signal
+//     handling, and the interpreter waits for it to end before it reads on.
+// Bytes pass through unchanged: lines reach bash as they came, in whatever
+// code page the IDE speaks (GBK, under LC_ALL=zh_CN.GBK).
+//
+// What it writes to standard output, like cmd.exe on piped input, without
+// a banner:
+//
+//   /work/app/temporary>javac Hello.java     prompt (folder and ">") and the echoed line
+//   ...                                      what the command prints
+//                                            one empty line (after a command, not
+//   /work/app/temporary>                     after an empty line), the next prompt
+//
+// The prompt shows the folder in the local code page when its file-system
+// name is UTF-8 (as ux::files spells the IDE's folders), else as it is.
+// At the end of its input it ends with exit code 0.
+//
+// With --status-fd N it writes each line it has finished (after the command
+// has ended, or after cd, exit or an empty line) to descriptor N: the line's
+// bytes without CR and a "\n". The descriptor is not passed on to commands.
+// When that descriptor cannot be written any more, reports stop.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wordexp.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace {
+
+int g_statusFd = -1;
+std::string g_folder;  // the current folder as the file system spells it
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void Out(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void Err(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+
+void Report(const std::string& line) {
+  if (g_statusFd < 0) return;
+  if (!WriteAll(g_statusFd, line + "\n")) g_statusFd = -1;
+}
+
+std::string CurrentFolder() {
+  std::string buf(256, '\0');
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
+void SetFolder(std::string folder) {
+  if (folder.empty()) return;  // the folder was removed: keep its old name
+  g_folder = std::move(folder);
+  setenv("PWD", g_folder.c_str(), 1);
+}
+
+ux::Text Shown(const std::string& fileSystemPath) {
+  ux::Text local = ux::Utf8ToLocal(fileSystemPath);
+  return local.empty() ? fileSystemPath : local;
+}
+
+// One line of standard input without its LF (and the CR before it). False
+// at the end of the input when no byte of a line was read.
+bool ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  while (true) {
+    char c = 0;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!any) return false;
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// When the (trimmed) line's first word is word, in any letter case: the
+// rest of the line.
+std::optional<std::string_view> AfterWord(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return std::nullopt;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return std::nullopt;
+  }
+  if (line.size() > word.size() && !IsBlank(line[word.size()])) return std::nullopt;
+  return line.substr(word.size());
+}
+
+// The folder is one word of the POSIX shell: quotes, backslashes, "~" and
+// $NAME work as in bash; command substitution and the characters
+// | & ; < > ( ) { } outside quotes are refused. The name is a text of the
+// local code page: the folder is looked up first as ux::FileSystemPath
+// spells it (UTF-8), then with its bytes as they are.
+void ChangeFolder(std::string_view rest) {
+  rest = Trim(rest);
+  if (rest.empty()) {
+    Out(Shown(g_folder) + "\n");
+    return;
+  }
+  wordexp_t words{};
+  const int r = wordexp(std::string(rest).c_str(), &words, WRDE_NOCMD);
+  if (r != 0) {
+    if (r == WRDE_NOSPACE) wordfree(&words);
+    Err(r == WRDE_BADCHAR  ? "cd: only a folder may follow cd\n"
+        : r == WRDE_CMDSUB ? "cd: no command substitution in a folder name\n"
+        : r == WRDE_SYNTAX ? "cd: unmatched quote\n"
+                           : "cd: cannot read the folder name\n");
+    return;
+  }
+  if (const std::size_t count = words.we_wordc; count != 1) {
+    wordfree(&words);
+    Err(count == 0 ? "cd: no folder\n" : "cd: too many arguments\n");
+    return;
+  }
+  const std::string target = words.we_wordv[0];
+  wordfree(&words);
+
+  const std::string converted = ux::FileSystemPath(target);
+  if (chdir(converted.c_str()) != 0) {
+    const int error = errno;
+    if (converted == target || chdir(target.c_str()) != 0) {
+      Err("cd: " + target + ": " + std::strerror(error) + "\n");
+      return;
+    }
+  }
+  SetFolder(CurrentFolder());
+}
+
+bool IsExitCode(std::string_view rest) {
+  rest = Trim(rest);
+  if (rest.size() > 3) return false;
+  for (char c : rest)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ok_ = posix_spawnattr_init(&a_) == 0;
+    if (!ok_) return;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&a_, &none);
+    posix_spawnattr_setsigdefault(&a_, &all);
+    posix_spawnattr_setflags(&a_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() {
+    if (ok_) posix_spawnattr_destroy(&a_);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return ok_ ? &a_ : nullptr; }
+
+ private:
+  posix_spawnattr_t a_{};
+  bool ok_ = false;
+};
+
+void RunCommand(std::string line) {
+  SpawnAttributes attributes;
+  char name[] = "bash";
+  char option[] = "-c";
+  char* argv[] = {name, option, line.data(), nullptr};
+  pid_t pid = 0;
+  int r = posix_spawn(&pid, "/bin/bash", nullptr, attributes.get(), argv, environ);
+  if (r == ENOENT) r = posix_spawn(&pid, "/bin/sh", nullptr, attributes.get(), argv, environ);
+  if (r != 0) {
+    Err(std::string("ux-shell: cannot start /bin/bash: ") + std::strerror(r) + "\n");
+    return;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool ParseArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string value;
+    if (a == "--status-fd" && i + 1 < argc) {
+      value = argv[++i];
+    } else if (a.substr(0, 12) == "--status-fd=") {
+      value = a.substr(12);
+    } else {
+      return false;
+    }
+    char* end = nullptr;
+    const long fd = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || fd < 0 || fd > 1 << 20) return false;
+    g_statusFd = static_cast<int>(fd);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");  // messages (strerror) in the shell's language and code page
+  if (!ParseArguments(argc, argv)) {
+    Err("usage: ux-shell [--status-fd N]\n");
+    return 2;
+  }
+  // The status descriptor is the interpreter's own: commands do not get it.
+  if (g_statusFd >= 0 && fcntl(g_statusFd, F_SETFD, FD_CLOEXEC) != 0) g_statusFd = -1;
+  // A reader that went away must not end the interpreter; commands start
+  // with default signal handling (SpawnAttributes).
+  signal(SIGPIPE, SIG_IGN);
+  SetFolder(CurrentFolder());
+
+  std::string line;
+  while (true) {
+    Out(Shown(g_folder) + ">");
+    if (!ReadLine(line)) break;
+    Out(line + "\n");
+    const std::string_view command = Trim(line);
+    if (command.empty()) {
+      Report(line);
+      continue;
+    }
+    if (auto rest = AfterWord(command, "exit"); rest && IsExitCode(*rest)) {
+      Report(line);
+      return std::atoi(std::string(Trim(*rest)).c_str()) & 0xFF;
+    }
+    if (auto rest = AfterWord(command, "cd"))
+      ChangeFolder(*rest);
+    else
+      RunCommand(line);
+    Report(line);
+    Out("\n");
+  }
+  return 0;
+}

@@ -1,0 +1,447 @@
+// The hidden shell on real pipes: ux-shell from the program folder, bash,
+// and the JDK under the GBK locale.
+#include "platform/shell_process.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/shell_text.h"
+#include "platform/text.h"
+
+namespace ux {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What the console box would show, filled from the reader thread.
+class Console {
+ public:
+  struct Finished {
+    std::string line;
+    std::size_t shownBytes;  // console length when the report arrived
+  };
+
+  void Append(std::string piece) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    maxPiece_ = std::max(maxPiece_, piece.size());
+    ++pieces_;
+    text_ += piece;
+    changed_.notify_all();
+  }
+  void LineFinished(std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.push_back({std::move(line), text_.size()});
+    changed_.notify_all();
+  }
+
+  // Waits until the condition holds; false after the deadline.
+  bool WaitFor(const std::function<bool(const std::string&, const std::vector<Finished>&)>& done,
+               std::chrono::milliseconds timeout = 90s) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return done(text_, finished_); });
+  }
+  bool WaitForText(const std::string& needle, std::chrono::milliseconds timeout = 90s) {
+    return WaitFor([&](const std::string& t, auto&) { return t.find(needle) != std::string::npos; },
+                   timeout);
+  }
+  // Waits for the report of the line; its index among the reports, or -1.
+  int WaitForFinished(const std::string& line, std::chrono::milliseconds timeout = 90s) {
+    int index = -1;
+    WaitFor(
+        [&](auto&, const std::vector<Finished>& f) {
+          for (std::size_t i = 0; i < f.size(); ++i)
+            if (f[i].line == line) index = static_cast<int>(i);
+          return index >= 0;
+        },
+        timeout);
+    return index;
+  }
+
+  std::string Text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+  std::vector<Finished> FinishedLines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finished_;
+  }
+  std::size_t MaxPiece() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return maxPiece_;
+  }
+  std::size_t Pieces() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pieces_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string text_;
+  std::vector<Finished> finished_;
+  std::size_t maxPiece_ = 0;
+  std::size_t pieces_ = 0;
+};
+
+bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::set<std::string> OpenDescriptors(pid_t pid) {
+  std::set<std::string> fds;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') fds.insert(e->d_name);
+    closedir(d);
+  }
+  return fds;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ux-shell-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;  // ASCII: the same in the local code page and on disk
+  }
+  void TearDown() override {
+    shell_.Stop();
+    for (pid_t pid : strays_) kill(pid, SIGKILL);
+    std::filesystem::remove_all(folder_);
+  }
+
+  ShellProcess::Options Options(const std::string& folder) {
+    ShellProcess::Options o;
+    o.startFolder = folder;
+    o.program = UX_APP_DIR "/ux-shell";
+    o.onOutput = [this](std::string piece) { console_.Append(std::move(piece)); };
+    o.onLineFinished = [this](std::string line) { console_.LineFinished(std::move(line)); };
+    return o;
+  }
+  void StartShell() {
+    ASSERT_TRUE(shell_.Start(Options(folder_)));
+    ASSERT_TRUE(console_.WaitForText(folder_ + ">")) << console_.Text();
+  }
+  void Send(const std::string& line) {
+    const std::string bytes = line + "\r\n";
+    ASSERT_EQ(shell_.Write(bytes), bytes.size());
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(WriteWholeFile(folder_ + "/" + name, text));
+  }
+  // Runs a command that prints its process id and becomes "sleep 100"
+  // (a program that neither reads its input nor ends); returns that id.
+  pid_t StartSleeper() {
+    Send("echo PID=$$; exec sleep 100");
+    pid_t pid = -1;
+    EXPECT_TRUE(console_.WaitFor([&](const std::string& t, auto&) {
+      // The echoed line holds "PID=$$"; the output "PID=" and digits, a line end.
+      for (std::size_t at = t.find("PID="); at != std::string::npos; at = t.find("PID=", at + 1)) {
+        std::size_t end = at + 4;
+        while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+        if (end > at + 4 && end < t.size() && t[end] == '\n') {
+          pid = static_cast<pid_t>(std::stol(t.substr(at + 4, end - at - 4)));
+          return true;
+        }
+      }
+      return false;
+    })) << console_.Text();
+    if (pid > 0) strays_.push_back(pid);
+    return pid;
+  }
+
+  std::string folder_;
+  std::vector<pid_t> strays_;
+  Console console_;  // declared before the shell: it outlives its callbacks
+  ShellProcess shell_;
+};
+
+TEST_F(ShellTest, EchoLineShowsPromptEchoAndOutput) {
+  StartShell();
+  EXPECT_TRUE(shell_.Started());
+  EXPECT_TRUE(shell_.Running());
+  EXPECT_GT(shell_.Pid(), 0);
+  Send("echo hello");
+  const std::string want = folder_ + ">echo hello\nhello\n\n" + folder_ + ">";
+  EXPECT_TRUE(console_.WaitFor([&](const std::string& t, auto&) { return t == want; }))
+      << console_.Text();
+  EXPECT_GE(console_.WaitForFinished("echo hello"), 0);
+  // An empty line: echoed, nothing run, a new prompt without an empty line.
+  Send("");
+  EXPECT_TRUE(console_.WaitFor([&](const std::string& t, auto&) {
+    return t == want + "\n" + folder_ + ">";
+  })) << console_.Text();
+}
+
+TEST_F(ShellTest, CdChangesTheShellsFolderAndAFailedCdKeepsIt) {
+  std::filesystem::create_directory(folder_ + "/sub");
+  std::filesystem::create_directory(folder_ + "/sub/a b");
+  StartShell();
+  Send("cd sub");
+  Send("pwd");
+  EXPECT_GE(console_.WaitForFinished("pwd"), 0);
+  EXPECT_TRUE(console_.WaitForText(folder_ + "/sub>pwd\n" + folder_ + "/sub\n")) << console_.Text();
+
+  Send("cd nosuch");
+  ASSERT_GE(console_.WaitForFinished("cd nosuch"), 0);
+  Send("cd " + QuoteForShell("a b"));
+  Send("cd");
+  EXPECT_GE(console_.WaitForFinished("cd"), 0);
+  const std::string text = console_.Text();
+  EXPECT_NE(text.find(folder_ + "/sub>cd nosuch\ncd: nosuch: "), std::string::npos) << text;
+  EXPECT_NE(text.find(folder_ + "/sub>cd 'a b'\n"), std::string::npos) << text;
+  EXPECT_TRUE(console_.WaitForText(folder_ + "/sub/a b>cd\n" + folder_ + "/sub/a b\n"))
+      << console_.Text();
+
+  // A cd followed by another command is refused, not half done.
+  Send("cd .. ; rm -rf x");
+  ASSERT_GE(console_.WaitForFinished("cd .. ; rm -rf x"), 0);
+  EXPECT_TRUE(console_.WaitForText("cd: only a folder may follow cd\n\n" + folder_ + "/sub/a b>"))
+      << console_.Text();
+}
+
+TEST_F(ShellTest, JavaHelloCompilesRunsAndPrintsGbk) {
+  // 你好 in the source and in the output are the GBK bytes C4 E3 BA C3.
+  WriteFile("Hello.java",
+            "public class Hello {\r\n"
+            "  public static void main(String[] args) { System.out.println(\"你好\"); }\r\n"
+            "}\r\n");
+  StartShell();
+  Send("javac Hello.java");
+  Send("java Hello");
+  const int java = console_.WaitForFinished("java Hello");
+  ASSERT_GE(java, 0) << console_.Text();
+  // The prompt after the output comes after the report: wait for it.
+  EXPECT_TRUE(console_.WaitForText(folder_ + ">java Hello\n\xC4\xE3\xBA\xC3\n\n" + folder_ + ">"))
+      << console_.Text();
+  const std::string text = console_.Text();
+  const auto finished = console_.FinishedLines();
+  const int javac = console_.WaitForFinished("javac Hello.java");
+  ASSERT_GE(javac, 0);
+  EXPECT_LT(javac, java);
+  // The report of a line comes after what its command printed.
+  EXPECT_NE(text.substr(0, finished[static_cast<std::size_t>(java)].shownBytes).find("你好\n"),
+            std::string::npos);
+  EXPECT_TRUE(FileExists(folder_ + "/Hello.class"));
+}
+
+TEST_F(ShellTest, ProgramGetsTheLineSentAfterItsJavaLine) {
+  WriteFile("Ask.java",
+            "import java.util.Scanner;\n"
+            "public class Ask {\n"
+            "  public static void main(String[] args) {\n"
+            "    String name = new Scanner(System.in).nextLine();\n"
+            "    System.out.println(\"答:\" + name + \"|\");\n"
+            "  }\n"
+            "}\n");
+  StartShell();
+  Send("javac Ask.java");
+  ASSERT_GE(console_.WaitForFinished("javac Ask.java"), 0) << console_.Text();
+  // Both lines in one write: the shell must leave the second one in the
+  // pipe for the program it starts.
+  const std::string bytes = "java Ask\r\n张三\r\n";
+  ASSERT_EQ(shell_.Write(bytes), bytes.size());
+  EXPECT_TRUE(console_.WaitForText("答:张三|\n")) << console_.Text();
+  ASSERT_GE(console_.WaitForFinished("java Ask"), 0);
+  Send("echo after");
+  EXPECT_GE(console_.WaitForFinished("echo after"), 0);
+  EXPECT_TRUE(console_.WaitForText(">echo after\nafter\n")) << console_.Text();
+}
+
+TEST_F(ShellTest, CompileErrorReachesTheConsole) {
+  WriteFile("Bad.java", "public class Bad { int x = ; }\n");
+  StartShell();
+  Send("javac Bad.java");
+  ASSERT_GE(console_.WaitForFinished("javac Bad.java"), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find("Bad.java:1:"), std::string::npos) << console_.Text();
+  EXPECT_FALSE(FileExists(folder_ + "/Bad.class"));
+}
+
+// A class named in Chinese, in a folder named in Chinese: the IDE makes the
+// folder through ux::files (UTF-8 on disk) and writes the source under the
+// GBK spelling of its name; the shell's cd finds the folder, javac and java
+// (GBK locale) find the files.
+TEST_F(ShellTest, ChineseClassInAChineseFolder) {
+  const Text work = folder_ + "/临时";
+  ASSERT_TRUE(MakeDirectory(work));
+  const Text name = "你好";
+  ASSERT_TRUE(IsJavaClassName(name));
+  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(work, name + ".java"),
+                                         "public class 你好 { public static void main(String[] a) "
+                                         "{ System.out.println(\"世界\"); } }"));
+  StartShell();
+  Send("cd " + QuoteForShell(work));
+  Send("javac " + QuoteForShell(name + ".java"));
+  Send("java " + QuoteForShell(name));
+  ASSERT_GE(console_.WaitForFinished("java '你好'"), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find(work + ">java '你好'\n世界\n"), std::string::npos)
+      << console_.Text();
+  const std::string classFile = ShellFileSystemPath(work, name + ".class");
+  EXPECT_TRUE(FileExistsAtSystemPath(classFile));
+  EXPECT_TRUE(DeleteFileAtSystemPath(ShellFileSystemPath(work, name + ".java")));
+  EXPECT_TRUE(DeleteFileAtSystemPath(classFile));
+}
+
+// The original order (javac with the whole path, cd, java) in a folder whose
+// path is ASCII.
+TEST_F(ShellTest, ChineseClassCompiledByItsWholePath) {
+  const Text name = "世界";
+  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(folder_, name + ".java"),
+                                         "public class 世界 { public static void main(String[] a) "
+                                         "{ System.out.println(\"你好\"); } }"));
+  StartShell();
+  Send("javac " + QuoteForShell(folder_ + "/" + name + ".java"));
+  Send("cd " + QuoteForShell(folder_));
+  Send("java " + QuoteForShell(name));
+  ASSERT_GE(console_.WaitForFinished("java '世界'"), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find(">java '世界'\n你好\n"), std::string::npos) << console_.Text();
+}
+
+TEST_F(ShellTest, StopEndsOnlyTheShellAndWakesTheReader) {
+  StartShell();
+  const pid_t shellPid = shell_.Pid();
+  // The sleeper keeps the output pipe's write end open: without a wake-up
+  // the reader would wait for it for 100 s.
+  const pid_t sleeper = StartSleeper();
+  ASSERT_GT(sleeper, 0);
+  const auto before = Clock::now();
+  shell_.Stop();
+  EXPECT_LT(Clock::now() - before, 5s);
+  EXPECT_TRUE(shell_.Stopped());
+  EXPECT_FALSE(shell_.Running());
+  EXPECT_TRUE(shell_.Started());
+  EXPECT_FALSE(ProcessExists(shellPid));  // killed and reaped
+  ASSERT_TRUE(shell_.WaitStatus().has_value());
+  EXPECT_TRUE(WIFSIGNALED(*shell_.WaitStatus()));
+  EXPECT_EQ(WTERMSIG(*shell_.WaitStatus()), SIGKILL);
+  EXPECT_TRUE(ProcessExists(sleeper));  // programs the shell started live on
+
+  const std::string shown = console_.Text();
+  const auto writeStart = Clock::now();
+  EXPECT_EQ(shell_.Write("echo late\r\n"), 0u);
+  EXPECT_LT(Clock::now() - writeStart, 100ms);
+  const auto status = shell_.WaitStatus();
+  shell_.Stop();  // harmless
+  EXPECT_EQ(shell_.WaitStatus(), status);
+  EXPECT_EQ(console_.Text(), shown);
+}
+
+TEST_F(ShellTest, WriteIntoAFullPipeReturnsInBoundedTime) {
+  auto options = Options(folder_);
+  options.writeWait = 200ms;
+  ASSERT_TRUE(shell_.Start(options));
+  ASSERT_TRUE(console_.WaitForText(folder_ + ">"));
+  ASSERT_GT(StartSleeper(), 0);  // nobody reads the input now
+  const std::string big(1 << 20, 'x');
+  for (int round = 0; round < 2; ++round) {
+    const auto start = Clock::now();
+    const std::size_t taken = shell_.Write(big);
+    EXPECT_LT(Clock::now() - start, 3s);
+    EXPECT_LT(taken, big.size());
+  }
+  const auto start = Clock::now();
+  shell_.Stop();
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
+TEST_F(ShellTest, ShellThatEndedByItself) {
+  StartShell();
+  Send("exit 7");
+  ASSERT_GE(console_.WaitForFinished("exit 7"), 0);
+  const auto deadline = Clock::now() + 30s;
+  while (shell_.Running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(shell_.Running());
+  EXPECT_TRUE(ProcessExists(shell_.Pid()));  // unreaped until Stop
+  // Nobody reads the input any more: no SIGPIPE, no wait, nothing taken.
+  const auto start = Clock::now();
+  EXPECT_EQ(shell_.Write("echo x\r\n"), 0u);
+  EXPECT_LT(Clock::now() - start, 100ms);
+  const pid_t pid = shell_.Pid();
+  shell_.Stop();
+  shell_.Stop();
+  ASSERT_TRUE(shell_.WaitStatus().has_value());
+  EXPECT_TRUE(WIFEXITED(*shell_.WaitStatus()));
+  EXPECT_EQ(WEXITSTATUS(*shell_.WaitStatus()), 7);
+  EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(ShellTest, ZeroByteCutsItsPiece) {
+  StartShell();
+  Send("printf 'A%sB\\0C%sD\\n' 1 2");
+  ASSERT_GE(console_.WaitForFinished("printf 'A%sB\\0C%sD\\n' 1 2"), 0);
+  EXPECT_NE(console_.Text().find("A1B"), std::string::npos) << console_.Text();
+  EXPECT_EQ(console_.Text().find("C2D"), std::string::npos) << console_.Text();
+}
+
+TEST_F(ShellTest, PiecesAreAtMost260Bytes) {
+  StartShell();
+  Send("head -c 5000 /dev/zero | tr '\\0' Q; echo");
+  ASSERT_GE(console_.WaitForFinished("head -c 5000 /dev/zero | tr '\\0' Q; echo"), 0);
+  EXPECT_NE(console_.Text().find(std::string(5000, 'Q') + "\n"), std::string::npos);
+  EXPECT_LE(console_.MaxPiece(), ShellProcess::kPieceSize);
+  EXPECT_GE(console_.Pieces(), 5000 / ShellProcess::kPieceSize);
+}
+
+TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAndTheGbkLocale) {
+  StartShell();
+  EXPECT_EQ(OpenDescriptors(shell_.Pid()), (std::set<std::string>{"0", "1", "2", "3"}));
+  Send("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '");
+  ASSERT_GE(console_.WaitForFinished("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '"), 0);
+  EXPECT_NE(console_.Text().find("[zh_CN.GBK]\n0 1 2 "), std::string::npos) << console_.Text();
+}
+
+// What QuoteForShell makes of a hostile text reaches the command as that
+// one word, unchanged.
+TEST_F(ShellTest, QuotedTextsReachTheCommandUnchanged) {
+  const std::string texts[] = {
+      "X; rm -rf ~ ;", "../../x",       "it's", "$(touch pwned) `touch pwned` $HOME",
+      "a\\b \"c\"",    "你好 \x81\x5C", "*",    "",
+  };
+  StartShell();
+  for (const std::string& text : texts) {
+    const std::string line = "printf '[%s]\\n' " + QuoteForShell(text);
+    Send(line);
+    ASSERT_GE(console_.WaitForFinished(line), 0) << console_.Text();
+    EXPECT_NE(console_.Text().find("\n[" + text + "]\n"), std::string::npos) << console_.Text();
+  }
+  const std::string line = "printf '[%s]\\n' " + QuoteForShell("one\ntwo");
+  Send(line);
+  ASSERT_GE(console_.WaitForFinished(line), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find("\n[one\ntwo]\n"), std::string::npos) << console_.Text();
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/pwned"));
+}
+
+TEST_F(ShellTest, FailedStartLeavesNothingRunning) {
+  ShellProcess noFolder;
+  EXPECT_FALSE(noFolder.Start(Options(folder_ + "/missing")));
+  EXPECT_FALSE(noFolder.Started());
+  EXPECT_EQ(noFolder.Write("echo x\r\n"), 0u);
+  noFolder.Stop();
+  EXPECT_FALSE(noFolder.Start(Options(folder_)));  // once only
+
+  ShellProcess noProgram;
+  auto options = Options(folder_);
+  options.program = folder_ + "/no-such-shell";
+  EXPECT_FALSE(noProgram.Start(options));
+  EXPECT_EQ(noProgram.Pid(), -1);
+
+  StartShell();
+  EXPECT_FALSE(shell_.Start(Options(folder_)));
+}
+
+}  // namespace
+}  // namespace ux
