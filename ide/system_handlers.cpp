@@ -1,6 +1,22 @@
 #include "ide/system_handlers.h"
 
+#include <initializer_list>
+
+#include "editor/host_windows.h"
+#include "ide/chrome.h"
+#include "ide/examples.h"
+#include "ide/layout.h"
+#include "ide/new_project.h"
+#include "ide/notices.h"
+#include "ide/package_windows.h"
+#include "ide/projects.h"
+#include "ide/start_dialog.h"
+#include "ide/startup.h"
 #include "ide/toast.h"
+#include "runner/console.h"
+#include "runner/run_build.h"
+#include "runner/shell_handlers.h"
+#include "translate/driver.h"
 #include "platform/handlers.h"
 
 namespace ux {
@@ -13,112 +29,7 @@ namespace {
 // binds the real function in its own RegisterXxxHandlers, delete the name's
 // line here: a name bound twice aborts at start.
 // ---------------------------------------------------------------------------
-constexpr const char* kNotBuiltYet[] = {
-    // translate/
-    "OnTranslateTimer",
-    "OnToolbarSwapSidesButton",
-
-    // editor/
-    "OnLeftEditorHostCreated",
-    "OnLeftEditorHostResized",
-    "OnLeftEditorKeyDown",
-    "OnRightEditorHostCreated",
-    "OnLabHostCreated",
-
-    // runner/
-    "OnMainWindowClosing",
-    "StopRunningProgram",
-    "BuildToCompileFolder",
-    "RunCurrentProgram",
-    "OnOutputBoxPressed",
-    "OnOutputBoxClick",
-    "OnOutputDoubleClick",
-    "OnCommandBoxPressed",
-    "OnCommandBoxKeyDown",
-    "OnOutputWindowCreated",
-    "OnOutputWindowResized",
-    "OnOutputWindowCloseButton",
-
-    // ide/: start-up
-    "OnSplashTimer",
-    "OnMainWindowCreated",
-
-    // ide/: layout
-    "OnMainWindowResized",
-    "OnMainWindowGotFocus",
-
-    // ide/: title bar, tabs, tips and the strip
-    "OnTitleBarPressed",
-    "OnTitleBarDoubleClick",
-    "OnTitleLabelPressed",
-    "OnTitleLabelDoubleClick",
-    "OnMinimizeButtonClick",
-    "OnMaximizeButtonClick",
-    "OnCloseButtonClick",
-    "OnMainTabChanged",
-    "OnToolbarHelpButton",
-    "OnTipTimer1",
-    "OnTipTimer2",
-    "OnTipTimer3",
-    "OnModuleButtonHover",
-    "OnStoreButtonHover",
-    "OnLabButtonHover",
-    "OnNewModuleLink",
-    "OnNewPluginLink",
-    "OnModuleButtonClick",
-
-    // ide/: start dialog and examples
-    "OnToolbarNewButton",
-    "OnStartDialogCreated",
-    "OnStartDialogExampleChosen",
-    "OnStartDialogNewTile",
-    "OnStartDialogLibraryTile",
-    "OnStartDialogPluginTile",
-    "OnStartDialogCloseButton",
-    "OnHomeExampleFirstProgram",
-    "OnHomeExampleOperators",
-    "OnHomeExampleTernary",
-    "OnHomeExampleObjects",
-    "OnHomeExamplePrintShapes",
-    "OnHomeExampleMethods",
-    "OnHomeMoreExamplesLink",
-
-    // ide/: new project dialog
-    "OnHomeNewProjectLink",
-    "OnNewProjectDialogCreated",
-    "OnNewProjectDialogPressed",
-    "OnProjectNameBoxPressed",
-    "OnClassNameBoxPressed",
-    "OnBrowseFolderLink",
-    "OnNewProjectDialogCloseButton",
-    "OnNewProjectCreateButton",
-
-    // ide/: open and save
-    "OnHomeOpenProjectLink",
-    "OnStartDialogOpenTile",
-    "OnToolbarSaveButton",
-    "OnSaveHotkey",
-
-    // ide/: notices and links
-    "OnDownloadUpdateButton",
-    "OnUpdatePanelCloseButton",
-    "OnTutorialLink",
-    "OnTutorialDocsLink",
-    "OnChatAreaLink",
-    "OnBugLogLink",
-    "OnStoreButtonClick",
-    "OnLabButtonClick",
-    "OnJdkDownloadLink",
-
-    // ide/: package, settings and shortcut-key windows
-    "OnToolbarPackagesButton",
-    "OnPackageManagerCreated",
-    "OnPackageManagerCloseButton",
-    "OnSettingsButtonClick",
-    "OnSettingsWindowCloseButton",
-    "OnShortcutSettingsLink",
-    "OnShortcutKeysCloseButton",
-    "OnShortcutKeyBoxKeyDown",
+constexpr std::initializer_list<const char*> kNotBuiltYet = {
 };
 
 }  // namespace
@@ -126,6 +37,20 @@ constexpr const char* kNotBuiltYet[] = {
 void RegisterSystemHandlers(HandlerTable& table) {
   // Each subsystem binds its own handlers.
   RegisterToastHandlers(table);
+  RegisterStartupHandlers(table);
+  RegisterLayoutHandlers(table);
+  RegisterChromeHandlers(table);
+  RegisterNoticeHandlers(table);
+  RegisterShellHandlers(table);
+  RegisterRunBuildHandlers(table);
+  RegisterConsoleHandlers(table);
+  RegisterTranslateHandlers(table);
+  RegisterEditorHostHandlers(table);
+  RegisterStartDialogHandlers(table);
+  RegisterExampleHandlers(table);
+  RegisterNewProjectHandlers(table);
+  RegisterProjectHandlers(table);
+  RegisterPackageWindowHandlers(table);
 
   for (const char* name : kNotBuiltYet) table.AddPlaceholder(name);
 }

@@ -58,6 +58,7 @@ Runtime& Ui() {
   return *g_ui;
 }
 void SetUi(Runtime* runtime) { g_ui = runtime; }
+bool UiAvailable() { return g_ui != nullptr; }
 
 // ---------------------------------------------------------------- Unit
 
@@ -250,6 +251,7 @@ Runtime::~Runtime() {
     w->view_.reset();
   }
   windows_.clear();
+  if (exitRoutine_) exitRoutine_();
   SetWebFrameDirectory(nullptr);
   if (g_ui == this) SetUi(nullptr);
 }

@@ -222,6 +222,8 @@ class Runtime : public WebFrameDirectory {
 
   // --- The loop ---
   int Run();  // until the last loaded window is gone
+  // The routine run once when the program ends (when the runtime goes).
+  void SetExitRoutine(void (*routine)()) { exitRoutine_ = routine; }
   void ProcessPendingEvents();
   void Sleep(int ms);
   // Local time for clocks; tests may fix it.
@@ -283,12 +285,13 @@ class Runtime : public WebFrameDirectory {
   };
   std::vector<HotKey> hotKeys_;
   std::function<std::tm()> clock_;
-  Unit* nullUnit_ = nullptr;
+  void (*exitRoutine_)() = nullptr;
   std::unique_ptr<Window> nullWindow_;
 };
 
 // The runtime the handlers use.
 Runtime& Ui();
 void SetUi(Runtime* runtime);
+bool UiAvailable();
 
 }  // namespace ux

@@ -1,0 +1,75 @@
+#include "editor/host_windows.h"
+
+#include "editor/code_editor_page.h"
+#include "editor/completion_lists.h"
+#include "ide/globals.h"
+#include "platform/window_model.h"
+
+namespace ux {
+namespace {
+
+// The lab page is still loading when its text is appended, and a script
+// has no effect before the page is there. Try again until the editor holds
+// the text (appending to an empty editor always gives the same content, so
+// a late duplicate changes nothing), for a few seconds at most.
+constexpr int kLabRetryMs = 250;
+constexpr int kLabRetries = 40;
+TimerId g_labTimer = 0;
+int g_labTries = 0;
+
+void StopLabRetries() {
+  if (g_labTimer != 0 && UiAvailable()) Ui().loop().StopTimer(g_labTimer);
+  g_labTimer = 0;
+}
+
+void RetryLabText() {
+  if (!g_labEditor || !Ui().IsLoaded("LabHost") || ++g_labTries > kLabRetries) {
+    StopLabRetries();
+    return;
+  }
+  if (FindText(g_labEditor->GetText(), kLabText) != 0) {
+    StopLabRetries();
+    return;
+  }
+  g_labEditor->AppendText(kLabText);
+}
+
+}  // namespace
+
+void OnRightEditorHostCreated() {
+  AddRightEditorCompletions(*g_rightEditor);
+  g_rightEditor->Load("RightEditorHost", "网页框");
+  Ui().EmbedInto("RightEditorHost", "MainWindow", "外形框2");
+  Ui().W("RightEditorHost").MoveTo(0, 0);
+}
+
+void OnLeftEditorHostCreated() {
+  AddLeftEditorCompletions(*g_leftEditor);
+  Ui().EmbedInto("LeftEditorHost", "MainWindow", "外形框1");
+  g_leftEditor->Load("LeftEditorHost", "网页框");
+  Ui().W("LeftEditorHost").MoveTo(0, 0);
+}
+
+void OnLabHostCreated() {
+  Ui().EmbedInto("LabHost", "MainWindow", "外形框3");
+  g_labEditor->Load("LabHost", "网页框3");
+  Ui().W("LabHost").MoveTo(0, 0);
+  g_labEditor->AppendText(kLabText);
+  StopLabRetries();
+  g_labTries = 0;
+  g_labTimer = Ui().loop().StartTimer(kLabRetryMs, &RetryLabText);
+}
+
+void OnLeftEditorHostResized() {}
+
+bool OnLeftEditorKeyDown(int, int) { return false; }
+
+void RegisterEditorHostHandlers(HandlerTable& table) {
+  table.Add("OnRightEditorHostCreated", &OnRightEditorHostCreated);
+  table.Add("OnLeftEditorHostCreated", &OnLeftEditorHostCreated);
+  table.Add("OnLabHostCreated", &OnLabHostCreated);
+  table.Add("OnLeftEditorHostResized", &OnLeftEditorHostResized);
+  table.Add("OnLeftEditorKeyDown", &OnLeftEditorKeyDown);
+}
+
+}  // namespace ux

@@ -1,0 +1,90 @@
+// The whole system on the headless view: the real forms and handlers, a
+// virtual clock, script-engine editor pages, and a program folder of its own
+// in a temporary folder. Nothing leaves the machine: the product site points
+// at a port nobody listens on, and there is no shell program in the folder
+// unless a test puts one there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "editor/code_editor_page.h"
+#include "forms/forms.h"
+#include "ide/globals.h"
+#include "ide/startup.h"
+#include "ide/system_handlers.h"
+#include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/script_frame.h"
+#include "platform/window_model.h"
+
+namespace ux::testing {
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ux-system-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    for (const char* sub : {"/code", "/temporary", "/Compile", "/engineering"})
+      MakeDirectory(folder_ + sub);
+    WriteWholeFile(folder_ + "/code/code.html",
+                   ReadWholeFile(UX_SOURCE_DIR "/data/code/code.html"));
+    SetProgramFolder(folder_);
+    setenv("UX_SITE_ADDRESS", "http://127.0.0.1:9", 1);
+    setenv("UX_DOWNLOAD_ADDRESS", "http://127.0.0.1:9", 1);
+    platform_.SetFrameFactory([](Unit&) { return std::make_unique<ScriptFrame>(); });
+    RegisterSystemHandlers(handlers_);
+    runtime_ = std::make_unique<Runtime>(platform_, SystemForms(), handlers_);
+    runtime_->SetClockForTesting([] {
+      std::tm t{};
+      t.tm_year = 2021 - 1900;
+      t.tm_mon = 2;
+      t.tm_mday = 3;
+      t.tm_hour = 9;
+      t.tm_min = 5;
+      t.tm_sec = 7;
+      return t;
+    });
+  }
+
+  void TearDown() override {
+    runtime_.reset();  // runs the exit routine, if the program set one
+    SetProgramFolder("");
+    std::system(("rm -rf '" + folder_ + "'").c_str());
+  }
+
+  // From the program's entry through the splash into the main window.
+  void StartProgram() {
+    InitGlobals();
+    runtime_->SetExitRoutine(&FreeGlobals);
+    ShowSplashWindow();
+    clock().AdvanceBy(4000);
+    ASSERT_TRUE(runtime_->IsLoaded("MainWindow"));
+  }
+
+  VirtualLoop& clock() { return platform_.clock(); }
+  Runtime& ui() { return *runtime_; }
+  Unit& M(const char* unit) { return runtime_->U("MainWindow", unit); }
+  ScriptFrame& Frame(const char* window, const char* unit) {
+    return *static_cast<ScriptFrame*>(runtime_->FindWebFrame(window, unit));
+  }
+  ScriptFrame& LeftFrame() { return Frame("LeftEditorHost", "网页框"); }
+  ScriptFrame& RightFrame() { return Frame("RightEditorHost", "网页框"); }
+  Text ToastText() {
+    return runtime_->IsLoaded("ToastWindow") ? runtime_->U("ToastWindow", "标签EX2").text() : "";
+  }
+
+  std::string folder_;
+  HeadlessPlatform platform_;
+  HandlerTable handlers_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace ux::testing

@@ -1,0 +1,132 @@
+#include <string>
+
+#include "ide/chrome.h"
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+using ChromeTest = SystemTest;
+
+TEST_F(ChromeTest, PageRule) {
+  StartProgram();
+  Unit& tabs = M("选择夹EX1");
+  // Both editors empty: page 3 falls back to page 1, boxes stay hidden.
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
+  EXPECT_EQ(tabs.currentPage(), 1);
+  EXPECT_FALSE(M("外形框1").shown());
+  EXPECT_FALSE(M("外形框2").shown());
+  EXPECT_TRUE(M("分组框EX2").shown());
+
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 4);
+  EXPECT_TRUE(M("外形框3").shown());
+  EXPECT_FALSE(M("外形框1").shown());
+
+  LeftFrame().TypeText("类 A{}");
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
+  EXPECT_EQ(tabs.currentPage(), 3);
+  EXPECT_TRUE(M("外形框1").shown());
+  EXPECT_TRUE(M("外形框2").shown());
+  EXPECT_FALSE(M("外形框3").shown());
+
+  // 37 blanks as the page's title hide the output group.
+  tabs.SetPageTitle(3, kEmptyTitleMark);
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 2);
+  EXPECT_FALSE(M("分组框EX2").shown());
+  EXPECT_FALSE(M("外形框1").shown());
+}
+
+TEST_F(ChromeTest, HelpShowsPageTwoAndLeavesTheLabBox) {
+  StartProgram();
+  M("外形框3").SetShown(true);
+  M("外形框1").SetShown(true);
+  ui().UserEvent("MainWindow", "按钮EX11", EventKind::Press);
+  EXPECT_EQ(M("选择夹EX1").currentPage(), 2);
+  EXPECT_FALSE(M("外形框1").shown());
+  EXPECT_TRUE(M("外形框3").shown());
+}
+
+TEST_F(ChromeTest, TipChainAndClock) {
+  StartProgram();  // the main window was loaded at 4000 ms
+  const char* tip1 = "温馨提示：如果无法编写代码，可能是输入法的问题，请使用微软默认输入法";
+  const char* tip2 = "温馨提示：Ctrl+S键 可以快速保存哦！";
+  const char* tip3 = "温馨提示：按 F5 可以快速清空内容哦";
+  auto tip = [&] { return M("标签EX31").text(); };
+  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  int minute = 5;
+  runtime_->SetClockForTesting([&] {
+    std::tm t{};
+    t.tm_year = 121;
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = minute;
+    return t;
+  });
+  clock().AdvanceBy(2999);
+  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  clock().AdvanceBy(1);
+  EXPECT_EQ(tip().rfind(tip1, 0), 0u);
+  EXPECT_EQ(M("标签EX19").text(), "Time：2021年3月3日14时5分");
+  minute = 30;
+  clock().AdvanceBy(3000);
+  EXPECT_EQ(tip().rfind(tip2, 0), 0u);
+  EXPECT_EQ(M("标签EX19").text(), "Time：2021年3月3日14时30分");
+  clock().AdvanceBy(3000);
+  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  clock().AdvanceBy(3000);
+  EXPECT_EQ(tip().rfind(tip1, 0), 0u);
+  // Exactly one tip timer runs at a time.
+  int running = 0;
+  for (const char* t : {"轮播1", "轮播2", "轮播3"}) running += M(t).interval() > 0;
+  EXPECT_EQ(running, 1);
+}
+
+TEST_F(ChromeTest, WindowStates) {
+  StartProgram();
+  Window& main = ui().W("MainWindow");
+  ui().UserEvent("MainWindow", "按钮EX1", EventKind::DoubleClick);
+  EXPECT_EQ(main.state(), WindowState::Maximized);
+  EXPECT_EQ(main.width(), 1920);
+  EXPECT_EQ(main.height(), 1040);  // the work area, not the screen
+  EXPECT_EQ(M("按钮EX1").width(), 1920);  // laid out again
+  ui().UserEvent("MainWindow", "标签EX20", EventKind::DoubleClick);
+  EXPECT_EQ(main.state(), WindowState::Maximized);
+  ui().UserEvent("MainWindow", "按钮EX1", EventKind::DoubleClick);
+  EXPECT_EQ(main.state(), WindowState::Normal);
+  EXPECT_EQ(main.width(), 1391);
+  EXPECT_EQ(main.left(), (1920 - 1391) / 2);
+  // The maximise button acts on press, minimise on click.
+  ui().UserEvent("MainWindow", "按钮EX18", EventKind::Press);
+  EXPECT_EQ(main.state(), WindowState::Maximized);
+  ui().UserEvent("MainWindow", "按钮EX19", EventKind::Click);
+  EXPECT_EQ(main.state(), WindowState::Minimized);
+  ui().UserEvent("MainWindow", "按钮EX1", EventKind::Press);
+  EXPECT_EQ(platform_.log.back(), "drag MainWindow");
+}
+
+TEST_F(ChromeTest, HoverBalloonIsPaintedThenHiddenAfterASecond) {
+  StartProgram();
+  const auto before = clock().NowMs();
+  platform_.log.clear();
+  ui().UserEvent("MainWindow", "按钮EX13", EventKind::PointerEnter);
+  EXPECT_EQ(clock().NowMs() - before, 1000u);  // the GUI thread slept
+  EXPECT_EQ(platform_.log, std::vector<std::string>{"paint MainWindow"});
+  Unit& balloon = M("按钮EX29");
+  EXPECT_EQ(balloon.text(), "应 用 商 店");
+  EXPECT_EQ(balloon.top(), 85);
+  EXPECT_EQ(balloon.left(), -2);
+  EXPECT_FALSE(balloon.shown());
+}
+
+TEST_F(ChromeTest, ComingSoonAndClose) {
+  StartProgram();
+  ui().UserEvent("MainWindow", "标签EX21", EventKind::Press);
+  EXPECT_EQ(ToastText(), "程序员正在抓紧更新中,冲鸭~");
+  ui().UserEvent("MainWindow", "按钮EX17", EventKind::Click);
+  EXPECT_FALSE(ui().IsLoaded("MainWindow"));
+  EXPECT_FALSE(ui().IsLoaded("LeftEditorHost"));
+}
+
+}  // namespace
+}  // namespace ux::testing

@@ -1,0 +1,120 @@
+#include <string>
+#include <vector>
+
+#include "ide/layout.h"
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+using StartupTest = SystemTest;
+
+TEST_F(StartupTest, SplashThenMainWindowBroughtUpInOrder) {
+  InitGlobals();
+  runtime_->SetExitRoutine(&FreeGlobals);
+  ShowSplashWindow();
+  EXPECT_EQ(ui().LoadedWindows(), std::vector<std::string>{"SplashWindow"});
+  clock().AdvanceBy(3999);
+  EXPECT_FALSE(ui().IsLoaded("MainWindow"));
+  clock().AdvanceBy(1);
+  // The hosts load right, left, lab; the splash has gone once its tick ended.
+  const std::vector<std::string> want = {"MainWindow", "ToastWindow", "RightEditorHost",
+                                         "LeftEditorHost", "LabHost"};
+  EXPECT_EQ(ui().LoadedWindows(), want);
+  EXPECT_TRUE(ui().W("MainWindow").shown());
+  EXPECT_EQ(g_sourceSide, "左边");
+  EXPECT_EQ(g_runState, "开始");
+  EXPECT_EQ(M("标签EX19").text(), "Time：2021年3月3日9时5分7秒");
+  EXPECT_EQ(M("选择夹EX1").PageTitle(3), "|");
+  // No site: the network toast and the fallback welcome text.
+  EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
+  EXPECT_EQ(M("标签EX29").text(),
+            "欢 迎 使 用 Ux Java\r\n详 细 教 程 可 访 问 官 方 网 站\r\nhttp://127.0.0.1:9");
+  EXPECT_FALSE(M("分组框EX3").shown());
+  // Each host sits in its shape box.
+  EXPECT_EQ(ui().W("RightEditorHost").hostUnit(), &M("外形框2"));
+  EXPECT_EQ(ui().W("LeftEditorHost").hostUnit(), &M("外形框1"));
+  EXPECT_EQ(ui().W("LabHost").hostUnit(), &M("外形框3"));
+  // The splash timer fired once: nothing reloads the main window later.
+  clock().AdvanceBy(8000);
+  EXPECT_FALSE(ui().IsLoaded("SplashWindow"));
+}
+
+TEST_F(StartupTest, EachEditorGetsItsOwnPage) {
+  StartProgram();
+  EXPECT_EQ(RightFrame().Suggestions().size(), 20u);
+  EXPECT_EQ(LeftFrame().Suggestions().size(), 19u);
+  ScriptFrame& lab = Frame("LabHost", "网页框3");
+  EXPECT_TRUE(lab.Suggestions().empty());
+  EXPECT_NE(lab.PageText().find("//标记：关键词注册"), std::string::npos);
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(lab.EditorText(), "\n123321132321321");
+}
+
+TEST_F(StartupTest, LayoutAtTheFormsSize) {
+  StartProgram();
+  // The first pass gave the hosts the sizes start-up placed.
+  struct Size {
+    const char* what;
+    int got, want;
+  } first[] = {
+      {"left host w", ui().W("LeftEditorHost").width(), 797},
+      {"left host h", ui().W("LeftEditorHost").height(), 551},
+      {"left frame w", ui().U("LeftEditorHost", "网页框").width(), 790},
+      {"left frame h", ui().U("LeftEditorHost", "网页框").height(), 547},
+      {"right host w", ui().W("RightEditorHost").width(), 542},
+      {"right frame w", ui().U("RightEditorHost", "网页框").width(), 535},
+  };
+  for (const auto& s : first) EXPECT_EQ(s.got, s.want) << s.what;
+
+  struct Place {
+    const char* unit;
+    int left, top, width, height;
+  } places[] = {
+      {"按钮EX1", 0, 0, 1391, 30},      {"按钮EX2", 0, 30, 50, 749},
+      {"选择夹EX1", 50, 31, 1340, 748}, {"按钮EX16", 0, 758, 1390, 23},
+      {"按钮EX15", 7, 710, 35, 35},     {"分组框EX1", 1281, 0, 104, 30},
+      {"按钮EX20", 27, 728, 20, 20},    {"分组框EX2", 1, 589, 1388, 137},
+      {"编辑框EX1", 0, 8, 1388, 129},   {"编辑框EX2", 613, 45, 591, 64},
+      {"标签EX19", 1111, 761, 248, 17}, {"外形框1", 51, 67, 644, 554},
+      {"标签EX31", 5, 761, 1123, 17},   {"外形框2", 646, 67, 747, 554},
+      {"外形框3", 51, 67, 1338, 687},   {"分组框EX3", 891, 510, 416, 192},
+  };
+  for (const auto& p : places) {
+    Unit& u = M(p.unit);
+    EXPECT_EQ((std::vector<int>{u.left(), u.top(), u.width(), u.height()}),
+              (std::vector<int>{p.left, p.top, p.width, p.height}))
+        << LocalToUtf8(p.unit);
+  }
+  EXPECT_EQ(ui().W("LabHost").width(), 1336);
+  EXPECT_EQ(ui().U("LabHost", "网页框3").width(), 1333);
+  EXPECT_EQ(ui().U("LabHost", "网页框3").height(), 684);
+  EXPECT_TRUE(M("标签EX20").shown());
+  EXPECT_TRUE(M("标签EX19").shown());
+  EXPECT_FALSE(M("状态条1").shown());
+
+  // Focus brings the editors up to their boxes.
+  ui().WindowGotFocus("MainWindow");
+  EXPECT_EQ(ui().W("LeftEditorHost").width(), 644);
+  EXPECT_EQ(ui().U("LeftEditorHost", "网页框").height(), 550);
+  EXPECT_EQ(ui().W("RightEditorHost").width(), 747);
+  EXPECT_EQ(ui().U("RightEditorHost", "网页框").width(), 740);
+}
+
+TEST_F(StartupTest, TitleAndClockThresholds) {
+  StartProgram();
+  struct Case {
+    int width;
+    bool title, clock;
+  } cases[] = {{1199, false, false}, {1200, true, false}, {1274, true, false},
+               {1275, true, true}, {900, false, false}};
+  for (const auto& c : cases) {
+    ui().W("MainWindow").SetWidth(c.width);
+    EXPECT_EQ(M("标签EX20").shown(), c.title) << c.width;
+    EXPECT_EQ(M("标签EX19").shown(), c.clock) << c.width;
+    EXPECT_EQ(M("编辑框EX2").width(), c.width - 800);  // not clamped
+  }
+}
+
+}  // namespace
+}  // namespace ux::testing

@@ -1,0 +1,56 @@
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+using TranslateDriverTest = SystemTest;
+
+TEST_F(TranslateDriverTest, TypingIntoTheSourceIsRewrittenAtTheNextTick) {
+  StartProgram();
+  clock().AdvanceBy(1000);
+  LeftFrame().TypeText("类 A{\n主方法{输出换行(1)；}\n}");
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(),
+            "\npublic class A{\npublic static void main(String[] args){System.out.println(1);}\n}");
+  // Typing into the target changes nothing until the source changes.
+  RightFrame().TypeText("x");
+  clock().AdvanceBy(3000);
+  EXPECT_EQ(RightFrame().EditorText(), "x");
+  LeftFrame().TypeText("真");
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(), "\ntrue");
+}
+
+TEST_F(TranslateDriverTest, SwapAfterARewriteWritesTheJavaBack) {
+  StartProgram();
+  clock().AdvanceBy(1000);
+  LeftFrame().TypeText("类 A{}");
+  clock().AdvanceBy(1000);
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  EXPECT_EQ(g_sourceSide, "右边");
+  EXPECT_EQ(ToastText(), "哒哒哒~转换成功啦");
+  clock().AdvanceBy(1000);
+  // The right editor's mark was set by the rewrite into it: its Java text
+  // replaces the Chinese text, below two empty lines.
+  EXPECT_EQ(LeftFrame().EditorText(), "\n\npublic class A{}");
+  RightFrame().TypeText("类 B{}");
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(LeftFrame().EditorText(), "\npublic class B{}");
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  EXPECT_EQ(g_sourceSide, "左边");
+}
+
+TEST_F(TranslateDriverTest, AReadBeforeTheTickTakesTheChangeAway) {
+  StartProgram();
+  clock().AdvanceBy(1000);
+  LeftFrame().TypeText("真");
+  g_leftEditor->GetText();  // as a save would
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(), "");
+  LeftFrame().TypeText("真真");
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(), "\ntruetrue");
+}
+
+}  // namespace
+}  // namespace ux::testing
