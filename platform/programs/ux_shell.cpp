@@ -35,7 +35,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wordexp.h>
@@ -49,6 +48,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/spawn.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -187,39 +187,15 @@ bool IsExitCode(std::string_view rest) {
   return true;
 }
 
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    ok_ = posix_spawnattr_init(&a_) == 0;
-    if (!ok_) return;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&a_, &none);
-    posix_spawnattr_setsigdefault(&a_, &all);
-    posix_spawnattr_setflags(&a_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnAttributes() {
-    if (ok_) posix_spawnattr_destroy(&a_);
-  }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return ok_ ? &a_ : nullptr; }
-
- private:
-  posix_spawnattr_t a_{};
-  bool ok_ = false;
-};
-
 void RunCommand(std::string line) {
-  SpawnAttributes attributes;
+  ux::SpawnAttributes attributes;
+  const posix_spawnattr_t* attr = attributes.DefaultSignals() ? attributes.get() : nullptr;
   char name[] = "bash";
   char option[] = "-c";
   char* argv[] = {name, option, line.data(), nullptr};
   pid_t pid = 0;
-  int r = posix_spawn(&pid, "/bin/bash", nullptr, attributes.get(), argv, environ);
-  if (r == ENOENT) r = posix_spawn(&pid, "/bin/sh", nullptr, attributes.get(), argv, environ);
+  int r = posix_spawn(&pid, "/bin/bash", nullptr, attr, argv, environ);
+  if (r == ENOENT) r = posix_spawn(&pid, "/bin/sh", nullptr, attr, argv, environ);
   if (r != 0) {
     Err(std::string("ux-shell: cannot start /bin/bash: ") + std::strerror(r) + "\n");
     return;
@@ -259,7 +235,7 @@ int main(int argc, char** argv) {
   // The status descriptor is the interpreter's own: commands do not get it.
   if (g_statusFd >= 0 && fcntl(g_statusFd, F_SETFD, FD_CLOEXEC) != 0) g_statusFd = -1;
   // A reader that went away must not end the interpreter; commands start
-  // with default signal handling (SpawnAttributes).
+  // with default signal handling (DefaultSignals).
   signal(SIGPIPE, SIG_IGN);
   SetFolder(CurrentFolder());
 
