@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "platform/files.h"
 #include "translate/rewrite.h"
 
 namespace {
@@ -34,14 +35,37 @@ std::string MakeSource(std::size_t bytes) {
   return s;
 }
 
-const std::string& Source(std::size_t mb) {
-  static const std::string one = MakeSource(1u << 20);
-  static const std::string ten = MakeSource(10u << 20);
-  return mb == 1 ? one : ten;
+// The six example programs one after the other, repeated: real teaching
+// code, with comments and Chinese output strings between the keywords.
+std::string MakeFromExamples(std::size_t bytes) {
+  std::string all;
+  for (const char* name : {"我的第一个Java程序", "变量的不同和运算符", "三目运算和判断成绩小游戏",
+                           "判断加对象加嵌套", "打印图形", "方法调用和重载"}) {
+    const std::string n = name;
+    all += ux::ReadWholeFile(std::string(UX_SOURCE_DIR) + "/data/Routine/" + ux::LocalToUtf8(n) +
+                             "/" + ux::LocalToUtf8(n) + ".ux");
+  }
+  if (all.empty()) return MakeSource(bytes);
+  std::string s;
+  s.reserve(bytes + all.size());
+  while (s.size() < bytes) s += all;
+  s.resize(bytes);
+  return s;
+}
+
+// range(0): megabytes; range(1): 0 keyword-dense generated code, 1 the examples.
+const std::string& Source(const benchmark::State& state) {
+  static const std::string dense1 = MakeSource(1u << 20);
+  static const std::string dense10 = MakeSource(10u << 20);
+  static const std::string real1 = MakeFromExamples(1u << 20);
+  static const std::string real10 = MakeFromExamples(10u << 20);
+  const bool ten = state.range(0) == 10;
+  if (state.range(1) == 0) return ten ? dense10 : dense1;
+  return ten ? real10 : real1;
 }
 
 void BM_Memcpy(benchmark::State& state) {
-  const std::string& src = Source(static_cast<std::size_t>(state.range(0)));
+  const std::string& src = Source(state);
   std::string dst(src.size(), '\0');
   for (auto _ : state) {
     std::memcpy(dst.data(), src.data(), src.size());
@@ -52,7 +76,7 @@ void BM_Memcpy(benchmark::State& state) {
 }
 
 void BM_Rewrite(benchmark::State& state) {
-  const std::string& src = Source(static_cast<std::size_t>(state.range(0)));
+  const std::string& src = Source(state);
   std::size_t out = 0;
   for (auto _ : state) {
     std::string r = ux::RewriteToJava(src);
@@ -64,7 +88,7 @@ void BM_Rewrite(benchmark::State& state) {
 }
 
 void BM_EntryByEntry(benchmark::State& state) {
-  const std::string& src = Source(static_cast<std::size_t>(state.range(0)));
+  const std::string& src = Source(state);
   for (auto _ : state) {
     std::string r = ux::RewriteToJavaEntryByEntry(src);
     benchmark::DoNotOptimize(r.data());
@@ -72,9 +96,11 @@ void BM_EntryByEntry(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
 
-BENCHMARK(BM_Memcpy)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rewrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntryByEntry)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+#define UX_SIZES ->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Memcpy) UX_SIZES;
+BENCHMARK(BM_Rewrite) UX_SIZES;
+BENCHMARK(BM_EntryByEntry) UX_SIZES;
+#undef UX_SIZES
 
 }  // namespace
 
@@ -83,11 +109,13 @@ int main(int argc, char** argv) {
   ux::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios from this run (goal: rewrite/memcpy <= 10, reference/rewrite >= 10)\n");
-  for (const char* mb : {"1", "10"}) {
-    const std::string m = std::string("BM_Memcpy/") + mb;
-    const std::string r = std::string("BM_Rewrite/") + mb;
-    const std::string e = std::string("BM_EntryByEntry/") + mb;
-    std::printf("%s MB:\n", mb);
+  for (const char* run : {"1/0", "10/0", "1/1", "10/1"}) {
+    const std::string m = std::string("BM_Memcpy/") + run;
+    const std::string r = std::string("BM_Rewrite/") + run;
+    const std::string e = std::string("BM_EntryByEntry/") + run;
+    const std::string k(run);
+    std::printf("%s MB, %s:\n", k.substr(0, k.find('/')).c_str(),
+                k.back() == '0' ? "keyword-dense generated code" : "the six examples repeated");
     reporter.PrintRatio("  rewrite time / memcpy time", r, m);
     reporter.PrintRatio("  entry-by-entry time / rewrite time", e, r);
   }
