@@ -1,0 +1,67 @@
+// Start-up against a product site on 127.0.0.1: the notices reach their
+// labels, the update panel follows the version rule, and the fallback comes
+// only when the welcome notice is empty.
+#include <string>
+
+#include "support/local_http_server.h"
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+struct Case {
+  const char* name;
+  Answer welcome;
+  Answer update;
+  Text wantWelcome;  // empty: the fallback text and the network toast
+  Text wantUpdate;
+  bool panel;
+};
+
+class StartupNotices : public SystemTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void Start(const Case& c) {
+    server_ = std::make_unique<LocalHttpServer>(
+        std::map<std::string, Answer>{{"/d/2", c.welcome}, {"/d/7", c.update}});
+    ASSERT_TRUE(server_->running());
+    setenv("UX_SITE_ADDRESS", server_->Address().c_str(), 1);
+    StartProgram();
+  }
+  std::unique_ptr<LocalHttpServer> server_;
+};
+
+std::string Attr(const std::string& utf8Text) { return "<a title=\"" + utf8Text + "\">x</a>"; }
+
+const Case kCases[] = {
+    {"notice_and_a_newer_version", Page(200, Attr(Utf8(u8"[欢迎使用 新功能"))),
+     Page(200, Attr(Utf8(u8"[V1.2.0 已发布]"))), "[欢迎使用 新功能", "V1.2.0 已发布", true},
+    {"the_running_version", Page(200, Attr("[hi")), Page(200, Attr("[V1.1.0]")), "[hi", "V1.1.0",
+     false},
+    {"lower_case_v_is_another_version", Page(200, Attr("[hi")), Page(200, Attr("[v1.1.0]")), "[hi",
+     "v1.1.0", true},
+    {"brackets_only", Page(200, Attr("[hi")), Page(200, Attr("[]")), "[hi", "", false},
+    {"error_status_with_a_body", Page(500, Attr("[still")), Page(404, "no"), "[still", "", false},
+    {"no_bracket", Page(200, "<p>nothing</p>"), Page(200, ""), "", "", false},
+    {"no_closing_quote_and_bracket", Page(200, "[open"), Page(200, ""), "", "", false},
+    {"not_utf8", Page(200, "[bad\xFF\">"), Page(200, ""), "", "", false},
+};
+
+TEST_P(StartupNotices, ReachTheirLabels) {
+  const Case& c = GetParam();
+  Start(c);
+  if (c.wantWelcome.empty()) {
+    EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
+    EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
+  } else {
+    EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
+    EXPECT_EQ(M("标签EX29").text(), c.wantWelcome);
+  }
+  EXPECT_EQ(M("标签EX30").text(), c.wantUpdate);
+  EXPECT_EQ(M("分组框EX3").shown(), c.panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, StartupNotices, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace ux::testing
