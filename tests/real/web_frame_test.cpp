@@ -1,0 +1,321 @@
+// The editor bridge on the real page: WebKit frames showing code.html with
+// Monaco, under Xvfb.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "editor/code_editor_page.h"
+#include "editor/completion_lists.h"
+#include "platform/event_hold.h"
+#include "platform/files.h"
+#include "platform/gtk/web_frame_gtk.h"
+
+namespace ux {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Turns the main loop until done() holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done()) return true;
+    g_usleep(10 * 1000);
+  }
+  return done();
+}
+
+// A frame in a shown window of its own, answering for one host and unit.
+struct Host {
+  Host() : window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
+    gtk_container_add(GTK_CONTAINER(window), frame.widget());
+    gtk_widget_show_all(window);
+  }
+  ~Host() { gtk_widget_destroy(window); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  WebFrameGtk frame;
+  GtkWidget* window;
+};
+
+class Directory : public WebFrameDirectory {
+ public:
+  WebFrame* FindWebFrame(std::string_view window, std::string_view unit) override {
+    auto it = frames_.find({std::string(window), std::string(unit)});
+    return it == frames_.end() ? nullptr : it->second;
+  }
+  void Add(const Text& window, const Text& unit, WebFrame* frame) {
+    frames_[{window, unit}] = frame;
+  }
+
+ private:
+  std::map<std::pair<std::string, std::string>, WebFrame*> frames_;
+};
+
+// The value of a script expression, read back through a hidden element.
+Text Probe(WebFrame& frame, const Text& expression) {
+  frame.RunScript(
+      "(function(){var p=document.getElementById('uxprobe');"
+      "if(!p){p=document.createElement('div');p.id='uxprobe';p.style.display='none';"
+      "p.style.whiteSpace='pre';document.body.appendChild(p);}"
+      "p.innerText=String(" +
+      expression + ");})()");
+  return frame.ElementText("uxprobe").value_or("<no probe>");
+}
+
+// A program folder whose name has a blank and Chinese characters, holding
+// the page template and the editor files of the installation.
+class RealEditorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gtk_ok_ = gtk_init_check(nullptr, nullptr); }
+
+  void SetUp() override {
+    if (!gtk_ok_) GTEST_SKIP() << "no display: run under xvfb-run";
+    std::string pattern = fs::temp_directory_path().string() + LocalToUtf8("/ux 网页 XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    fs::create_directory(folder_ / "code");
+    fs::copy_file(fs::path(UX_SOURCE_DIR) / "data" / "code" / "code.html",
+                  folder_ / "code" / "code.html");
+    fs::path monaco = fs::path(UX_APP_DIR) / "code" / "vs";
+    if (!fs::exists(monaco)) monaco = fs::path(UX_SOURCE_DIR) / "node_modules/monaco-editor/min/vs";
+    fs::create_directory_symlink(monaco, folder_ / "code" / "vs");
+    SetProgramFolder(Utf8ToLocal(folder_.string()));
+    SetWebFrameDirectory(&directory_);
+  }
+  void TearDown() override {
+    if (!gtk_ok_) return;
+    SetWebFrameDirectory(nullptr);
+    SetProgramFolder("");
+    fs::remove_all(folder_);
+  }
+
+  Host& AddHost(const Text& window, const Text& unit) {
+    hosts_.push_back(std::make_unique<Host>());
+    directory_.Add(window, unit, &hosts_.back()->frame);
+    return *hosts_.back();
+  }
+
+  static bool Ready(Host& host) {
+    return WaitFor([&] { return host.frame.EditorReady(); }, std::chrono::seconds(30));
+  }
+
+  // The lab editor, loaded and ready.
+  CodeEditorPage& ReadyLab() {
+    Host& host = AddHost("LabHost", "网页框3");
+    lab_.Load("LabHost", "网页框3");
+    EXPECT_TRUE(Ready(host));
+    lab_frame_ = &host.frame;
+    return lab_;
+  }
+
+  // The labels the suggest widget shows after typing `typed` and asking for
+  // suggestions; empty when it shows none within a few seconds.
+  static Text SuggestLabels(WebFrame& frame, const Text& typed) {
+    frame.RunScript("vscode.setValue('" + typed +
+                    "');vscode.focus();vscode.setPosition({lineNumber:1,column:" +
+                    std::to_string(typed.size() + 1) +
+                    "});vscode.trigger('test','editor.action.triggerSuggest',{});");
+    const Text rows =
+        "Array.prototype.map.call(document.querySelectorAll('.suggest-widget.visible "
+        ".monaco-list-row'),function(r){return r.getAttribute('aria-label');}).join('|')";
+    // The list fills in steps: wait until it has stood still for a while.
+    Text labels, before;
+    int still = 0;
+    WaitFor(
+        [&] {
+          before = std::exchange(labels, Probe(frame, rows));
+          still = (!labels.empty() && labels == before) ? still + 1 : 0;
+          return still >= 20;
+        },
+        std::chrono::seconds(5));
+    return labels;
+  }
+
+  static bool gtk_ok_;
+  fs::path folder_;
+  Directory directory_;
+  std::vector<std::unique_ptr<Host>> hosts_;
+  CodeEditorPage lab_;
+  WebFrameGtk* lab_frame_ = nullptr;
+};
+
+bool RealEditorTest::gtk_ok_ = false;
+
+TEST_F(RealEditorTest, FrameStartsBlankSilentAndTakesNoDrops) {
+  Host& host = AddHost("LabHost", "网页框3");
+  EXPECT_EQ(host.frame.ElementText("xmldoc"), std::nullopt);
+  EXPECT_FALSE(host.frame.EditorReady());
+  EXPECT_EQ(gtk_drag_dest_get_target_list(host.frame.widget()), nullptr);
+  // A dialog would stop the page until answered. Watched from outside the
+  // page, so that a dialog fails the test instead of hanging it.
+  host.frame.RunScript(
+      "setTimeout(function(){alert('x');confirm('y');prompt('z');document.title='after';},0)");
+  WebKitWebView* view = WEBKIT_WEB_VIEW(host.frame.widget());
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const char* title = webkit_web_view_get_title(view);
+        return title && std::string(title) == "after";
+      },
+      std::chrono::seconds(10)));
+}
+
+TEST_F(RealEditorTest, PageLoadsWithItsEditor) {
+  CodeEditorPage& page = ReadyLab();
+  EXPECT_EQ(Probe(*lab_frame_, "location.href"), FileUrl(ProgramFolder() + "/code/code_temp.html"));
+  EXPECT_EQ(Probe(*lab_frame_, "typeof monaco.languages.registerCompletionItemProvider"),
+            "function");
+  EXPECT_EQ(Probe(*lab_frame_, "vscode.getModel().getLanguageId()"), "java");
+  EXPECT_EQ(page.GetText(), "");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+}
+
+TEST_F(RealEditorTest, TextsRoundTrip) {
+  const Text yun = "運";  // second byte is a backslash
+  struct Case {
+    Text text;
+    Text back;  // after the empty first line
+  } cases[] = {
+      {"类 你好{ 主方法{ 输出(\"中文\"); } }", "类 你好{ 主方法{ 输出(\"中文\"); } }"},
+      {"it's \"quoted\"", "it's \"quoted\""},
+      {"C:\\temp\\ \\\\ \\n \\'", "C:\\temp\\ \\\\ \\n \\'"},
+      {yun + "'" + yun + "\\", yun + "'" + yun + "\\"},
+      {"一\r\n二\r\n\r\n三", "一\r\n二\r\n\r\n三"},
+      {"lone\rcr and lone\nlf", "lone\r\ncr and lone\r\nlf"},  // the editor breaks the line
+      {"\t缩进", "\t缩进"},
+  };
+  CodeEditorPage& page = ReadyLab();
+  for (const Case& c : cases) {
+    page.Clear();
+    page.AppendText(c.text);
+    EXPECT_EQ(page.GetText(), "\r\n" + c.back) << c.text;
+  }
+  page.AppendText("末行");
+  EXPECT_EQ(page.GetText(), "\r\n\t缩进\r\n末行");
+  page.ReplaceText("x");
+  EXPECT_EQ(page.GetText(), "\r\nx");
+}
+
+TEST_F(RealEditorTest, ModifiedMarkAndWordWrap) {
+  CodeEditorPage& page = ReadyLab();
+  page.AppendText("a");
+  EXPECT_TRUE(page.TakeModifiedFlag());
+  EXPECT_FALSE(page.TakeModifiedFlag());
+
+  lab_frame_->RunScript(
+      "vscode.setPosition(vscode.getModel().getFullModelRange().getEndPosition());"
+      "vscode.trigger('keyboard','type',{text:'类'})");  // as typed
+  EXPECT_TRUE(page.TakeModifiedFlag());
+  lab_frame_->RunScript("vscode.trigger('keyboard','type',{text:'b'})");
+  EXPECT_EQ(page.GetText(), "\r\na类b");
+  EXPECT_FALSE(page.TakeModifiedFlag());  // the read took the mark
+
+  lab_frame_->RunScript("document.getElementById('xmldoc').innerText='文档被修改了'");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+  EXPECT_EQ(lab_frame_->ElementText("xmldoc"), "文档被修改了");
+
+  page.SetWordWrap(true);
+  EXPECT_EQ(Probe(*lab_frame_, "vscode.getOption(monaco.editor.EditorOption.wordWrap)"), "on");
+  page.SetWordWrap(false);
+  EXPECT_EQ(Probe(*lab_frame_, "vscode.getOption(monaco.editor.EditorOption.wordWrap)"), "off");
+}
+
+TEST_F(RealEditorTest, CharactersOutsideGbk) {
+  CodeEditorPage& page = ReadyLab();
+  // Typed: an emoji comes back in its four GB18030 bytes.
+  lab_frame_->RunScript(
+      "vscode.setValue('');vscode.trigger('keyboard','type',{text:'a\\uD83D\\uDE00'})");
+  const Text back = page.GetText();
+  EXPECT_EQ(back, "a\x94\x39\xFC\x36");
+  // A lone surrogate half has no code anywhere; the rest of the text stays.
+  lab_frame_->RunScript("vscode.setValue('x\\uD800y')");
+  EXPECT_EQ(page.GetText(), "x?y");
+}
+
+TEST_F(RealEditorTest, EachEditorShowsThePageFilledForIt) {
+  // Loaded back to back without turning the loop, as at start-up: each
+  // Load rewrites the one filled copy before the frame before has shown it.
+  Host& right = AddHost("RightEditorHost", "网页框");
+  Host& left = AddHost("LeftEditorHost", "网页框");
+  Host& lab = AddHost("LabHost", "网页框3");
+  CodeEditorPage rightPage, leftPage, labPage;
+  AddRightEditorCompletions(rightPage);
+  rightPage.Load("RightEditorHost", "网页框");
+  AddLeftEditorCompletions(leftPage);
+  leftPage.Load("LeftEditorHost", "网页框");
+  labPage.Load("LabHost", "网页框3");
+  ASSERT_TRUE(Ready(right));
+  ASSERT_TRUE(Ready(left));
+  ASSERT_TRUE(Ready(lab));
+
+  const Text html = "document.documentElement.outerHTML";
+  EXPECT_NE(Probe(right.frame, html).find("label: 'l_类_class'"), std::string::npos);
+  EXPECT_EQ(Probe(left.frame, html).find("label: 'l_类_class'"), std::string::npos);
+  EXPECT_NE(Probe(left.frame, html).find("label: 'zl_主类_public class'"), std::string::npos);
+  EXPECT_NE(Probe(lab.frame, html).find("//标记：关键词注册"), std::string::npos);
+  EXPECT_EQ(Probe(lab.frame, html).find("registerCompletionItemProvider"), std::string::npos);
+
+  // What the suggest widget offers after "l": both lists hold "long".
+  const Text rightOffers = SuggestLabels(right.frame, "l");
+  EXPECT_NE(rightOffers.find("l_类_class"), std::string::npos) << rightOffers;
+  EXPECT_NE(rightOffers.find("czx_长整型_long"), std::string::npos) << rightOffers;
+  const Text leftOffers = SuggestLabels(left.frame, "l");
+  EXPECT_NE(leftOffers.find("czx_长整型_long"), std::string::npos) << leftOffers;
+  EXPECT_EQ(leftOffers.find("l_类_class"), std::string::npos) << leftOffers;
+  EXPECT_EQ(SuggestLabels(lab.frame, "z").find("zl_主类"), std::string::npos);
+}
+
+TEST_F(RealEditorTest, ScriptRunStartedDuringAnotherKeepsBothResults) {
+  CodeEditorPage& page = ReadyLab();
+  page.AppendText("outer");
+  struct Nested {
+    WebFrameGtk* frame;
+    std::optional<Text> text;
+    bool held = false;
+  } nested{lab_frame_, std::nullopt};
+  // Runs inside the wait of the outer call below.
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* n = static_cast<Nested*>(data);
+        n->held = EventsHeld();
+        n->frame->RunScript("document.title='nested'");
+        n->text = n->frame->ElementText("xmldoc");
+        return G_SOURCE_REMOVE;
+      },
+      &nested);
+  EXPECT_EQ(page.GetText(), "\r\nouter");
+  WaitFor([&] { return nested.text.has_value(); }, std::chrono::seconds(5));
+  EXPECT_TRUE(nested.held);
+  ASSERT_TRUE(nested.text.has_value());
+  EXPECT_EQ(Probe(*lab_frame_, "document.title"), "nested");
+}
+
+TEST_F(RealEditorTest, MissingTemplateGivesAnEmptyPage) {
+  fs::remove(folder_ / "code" / "code.html");
+  Host& host = AddHost("LabHost", "网页框3");
+  CodeEditorPage page;
+  page.Load("LabHost", "网页框3");
+  WaitFor([&] { return Probe(host.frame, "location.href").find("code_temp") != Text::npos; },
+          std::chrono::seconds(10));
+  page.AppendText("x");
+  EXPECT_EQ(page.GetText(), "");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+  EXPECT_FALSE(host.frame.EditorReady());
+}
+
+}  // namespace
+}  // namespace ux
