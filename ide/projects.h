@@ -1,0 +1,45 @@
+// Projects: one .ux file holding the Chinese-keyword source. Opening puts it
+// into the left editor on the editor page; saving writes the source editor
+// back over the open project's file, but only while the editors still hold
+// that project's text.
+#pragma once
+
+#include "platform/text.h"
+
+namespace ux {
+
+class HandlerTable;
+
+// The text of a project or example file: read whole, up to its first zero
+// byte. The empty text when the file cannot be read or its bytes are not a
+// text of the local code page (an editor could not show it, and a save would
+// then write the emptied editor over the file).
+Text ReadProjectText(const Text& path);
+
+// Shows the editor page of the main window (both editor boxes, page 3 of
+// the tab control) and names it. Making the page current raises no event.
+void ShowEditorPage(const Text& title);
+
+// What the editors hold, for the save. A project is bound to the editors
+// when it was put into the left editor while the left editor was the source
+// side; an example, or a swap of sides, unbinds it.
+void NoteProjectInEditors();
+void NoteOtherTextInEditors();
+// For the swap of sides: the left editor may from now on be overwritten by
+// the translation of the right one.
+void NoteSourceSideSwapped();
+bool EditorsHoldProject();
+
+// Opens a project file chosen in the start dialog's file dialog.
+void OnHomeOpenProjectLink();
+void OnStartDialogOpenTile();
+
+// Writes the source editor over the open project, while the editor page is
+// current. "保 存 成 功 !" only once the file has been written.
+void SaveProject();
+void OnToolbarSaveButton();
+void OnSaveHotkey();
+
+void RegisterProjectHandlers(HandlerTable& table);
+
+}  // namespace ux

@@ -1,0 +1,199 @@
+#include <string>
+
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+const char* const kProjectHint = "项目名称 - 为空则不创建工程文件夹";
+const char* const kClassHint = "类名 - 建议使用英文 - 不可使用特殊符号";
+// Five lines, no line break after the last brace.
+const Text kHelloSource = "类 Hello{\r\n    主方法{\r\n\r\n    }\r\n}";
+const Text kLateSource = "类 Late{\r\n    主方法{\r\n\r\n    }\r\n}";
+
+class NewProjectTest : public SystemTest {
+ protected:
+  void Start() {
+    StartProgram();
+    clock().AdvanceBy(2000);  // the start-up's network toast closes
+  }
+  void OpenDialog() { ui().UserEvent("MainWindow", "标签EX2", EventKind::Press); }
+  Unit& D(const char* unit) { return ui().U("NewProjectDialog", unit); }
+  void Fill(const Text& project, const Text& className) {
+    D("项目名称").TextEditedByUser(project);
+    D("类名").TextEditedByUser(className);
+  }
+  void Create() { ui().UserEvent("NewProjectDialog", "按钮_立即充值", EventKind::Click); }
+};
+
+TEST_F(NewProjectTest, HintSteps) {
+  Start();
+  OpenDialog();
+  EXPECT_EQ(D("项目名称").text(), kProjectHint);
+  EXPECT_EQ(D("类名").text(), kClassHint);
+  EXPECT_EQ(D("地址").text(), folder_ + "/engineering/");
+  struct Case {
+    const char* what;
+    const char* project;
+    const char* className;
+    const char* unit;  // pressed; "" for the dialog's own surface
+    const char* projectAfter;
+    const char* classAfter;
+  };
+  const Case cases[] = {
+      {"class box takes its hint out", kProjectHint, kClassHint, "类名", kProjectHint, ""},
+      {"class box puts the project hint back", "", "", "类名", kProjectHint, ""},
+      {"class box keeps typed names", "demo", "Hello", "类名", "demo", "Hello"},
+      {"project box takes its hint out", kProjectHint, kClassHint, "项目名称", "", kClassHint},
+      {"project box puts the class hint back", "", "", "项目名称", "", kClassHint},
+      {"surface restores both hints", "", "", "", kProjectHint, kClassHint},
+      {"surface keeps typed names", "demo", "Hello", "", "demo", "Hello"},
+      {"a hint with a blank more is a name", " 项目名称 - 为空则不创建工程文件夹", "", "项目名称",
+       " 项目名称 - 为空则不创建工程文件夹", kClassHint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(c.project, c.className);
+    ui().UserEvent("NewProjectDialog", c.unit, EventKind::Press);
+    EXPECT_EQ(D("项目名称").text(), c.projectAfter);
+    EXPECT_EQ(D("类名").text(), c.classAfter);
+  }
+}
+
+TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
+  Start();
+  const Text before = g_className;
+  struct Case {
+    const char* what;
+    Text project;
+    Text file;  // where the new file lands
+  };
+  const Case cases[] = {
+      {"class name only", kProjectHint, folder_ + "/engineering/Hello.ux"},
+      {"empty project name", "", folder_ + "/engineering/Hello.ux"},
+      {"project folder", "demo", folder_ + "/engineering/demo/Hello.ux"},
+      {"existing project folder, file replaced", "demo", folder_ + "/engineering/demo/Hello.ux"},
+  };
+  const Text& source = kHelloSource;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (FileExists(c.file)) WriteWholeFile(c.file, "旧的内容");
+    OpenDialog();
+    Fill(c.project, "Hello");
+    Create();
+    EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
+    EXPECT_EQ(ReadWholeFile(c.file), source);
+    // Joined with the folder's own closing slash: "engineering//Hello.ux".
+    EXPECT_EQ(g_projectFilePath, c.project.empty() || c.project == kProjectHint
+                                     ? folder_ + "/engineering//Hello.ux"
+                                     : folder_ + "/engineering//demo/Hello.ux");
+    EXPECT_EQ(g_loadedSource, source);
+    EXPECT_EQ(g_className, before);
+    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");
+    EXPECT_EQ(M("选择夹EX1").currentPage(), 3);
+    EXPECT_TRUE(M("外形框1").shown());
+    EXPECT_TRUE(M("外形框2").shown());
+    EXPECT_EQ(LeftFrame().EditorText(), "\n" + ReplaceAll(source, "\r\n", "\n"));
+    EXPECT_EQ(RightFrame().EditorText(), "");
+    EXPECT_EQ(ToastText(), "");
+  }
+  // The next tick translates it, and save writes over the new file.
+  clock().AdvanceBy(1000);
+  EXPECT_NE(RightFrame().EditorText(), "");
+  LeftFrame().TypeText("类 Hello{ 改过 }");
+  ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
+  EXPECT_EQ(ToastText(), "保 存 成 功 !");
+  EXPECT_EQ(ReadWholeFile(folder_ + "/engineering/demo/Hello.ux"), "类 Hello{ 改过 }");
+}
+
+TEST_F(NewProjectTest, RequiredFields) {
+  Start();
+  OpenDialog();
+  struct Case {
+    const char* what;
+    const char* className;
+    const char* folderAnswer;  // nullptr: the folder box is left as it is
+  };
+  const Case cases[] = {
+      {"class hint", kClassHint, nullptr},
+      {"empty class", "", nullptr},
+      {"folder browse cancelled", "Hello", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock().AdvanceBy(2000);
+    Fill("demo", c.className);
+    if (c.folderAnswer) {
+      platform_.folderAnswers.push_back(c.folderAnswer);
+      ui().UserEvent("NewProjectDialog", "标签EX1", EventKind::Press);
+      EXPECT_EQ(D("地址").text(), "");
+    }
+    Create();
+    EXPECT_EQ(ToastText(), "必填项不能为空哒~");
+    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    EXPECT_EQ(D("类名").text(), c.className);
+    EXPECT_FALSE(FileExists(folder_ + "/engineering/demo"));
+    EXPECT_EQ(g_projectFilePath, "");
+  }
+  // A chosen folder is used as it is, without a closing slash.
+  ASSERT_TRUE(MakeDirectory(folder_ + "/chosen"));
+  platform_.folderAnswers.push_back(folder_ + "/chosen");
+  ui().UserEvent("NewProjectDialog", "标签EX1", EventKind::Press);
+  Fill(kProjectHint, "Hello");
+  Create();
+  EXPECT_EQ(g_projectFilePath, folder_ + "/chosen/Hello.ux");
+  EXPECT_EQ(ReadWholeFile(g_projectFilePath), kHelloSource);
+}
+
+TEST_F(NewProjectTest, NonModalAndOpenedOnlyOnce) {
+  Start();
+  OpenDialog();
+  EXPECT_TRUE(ui().W("MainWindow").enabled());
+  D("类名").TextEditedByUser("Typed");
+  D("地址").TextEditedByUser("/elsewhere");
+  OpenDialog();  // activates the open dialog; its texts stay
+  EXPECT_EQ(D("类名").text(), "Typed");
+  EXPECT_EQ(D("地址").text(), "/elsewhere");
+  ui().UserEvent("NewProjectDialog", "按钮EX17", EventKind::Click);
+  EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
+  EXPECT_EQ(g_projectFilePath, "");
+  OpenDialog();  // a fresh one
+  EXPECT_EQ(D("类名").text(), kClassHint);
+  EXPECT_EQ(D("地址").text(), folder_ + "/engineering/");
+}
+
+TEST_F(NewProjectTest, AWriteThatFailsStillShowsTheProjectButSavesNothing) {
+  Start();
+  OpenDialog();
+  D("地址").TextEditedByUser(folder_ + "/missing");
+  Fill("demo", "Hello");
+  Create();
+  EXPECT_FALSE(FileExists(folder_ + "/missing"));
+  EXPECT_EQ(g_projectFilePath, folder_ + "/missing/demo/Hello.ux");
+  EXPECT_EQ(g_loadedSource, "");
+  EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");
+  EXPECT_EQ(LeftFrame().EditorText(), "\n");
+  // Saving into the missing folder writes nothing and claims nothing.
+  LeftFrame().TypeText("类 Hello{}");
+  ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
+  EXPECT_EQ(ToastText(), "");
+  EXPECT_FALSE(FileExists(folder_ + "/missing"));
+}
+
+TEST_F(NewProjectTest, CreateAfterTheMainWindowHasClosed) {
+  Start();
+  OpenDialog();
+  ui().UserEvent("MainWindow", "按钮EX17", EventKind::Click);  // the window's close button
+  ASSERT_FALSE(ui().IsLoaded("MainWindow"));
+  ASSERT_TRUE(ui().IsLoaded("NewProjectDialog"));  // keeps the program running
+  Fill(kProjectHint, "Late");
+  Create();
+  EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
+  EXPECT_EQ(ReadWholeFile(folder_ + "/engineering/Late.ux"), kLateSource);
+  EXPECT_EQ(g_projectFilePath, folder_ + "/engineering//Late.ux");
+  EXPECT_EQ(g_loadedSource, kLateSource);
+  EXPECT_TRUE(ui().LoadedWindows().empty());
+}
+
+}  // namespace
+}  // namespace ux::testing

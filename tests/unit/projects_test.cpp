@@ -1,0 +1,328 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ide/projects.h"
+#include "support/system_fixture.h"
+
+namespace ux::testing {
+namespace {
+
+const Text kHello = "类 Hello{\r\n    主方法{\r\n        输出换行(1)；\r\n    }\r\n}";
+
+// The editor shows an appended text below one empty line, with LF breaks.
+Text AsShown(const Text& text) { return "\n" + ReplaceAll(text, "\r\n", "\n"); }
+
+class ProjectsTest : public SystemTest {
+ protected:
+  // A file in the program's engineering folder.
+  Text Project(const char* name, const Text& bytes) {
+    const Text path = folder_ + "/engineering/" + name;
+    EXPECT_TRUE(WriteWholeFile(path, bytes));
+    return path;
+  }
+  void OpenFromHome(const std::optional<Text>& answer) {
+    platform_.fileDialogAnswers.push_back(answer);
+    ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
+  }
+  void PressSave() { ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press); }
+  // Lets a toast still open close, so the next one can be seen fresh.
+  void ToastGone() {
+    clock().AdvanceBy(2000);
+    ASSERT_EQ(ToastText(), "");
+  }
+  Text PageTitle() { return M("选择夹EX1").PageTitle(3); }
+  // Started, and the network toast of the start-up gone.
+  void Start() {
+    StartProgram();
+    ToastGone();
+  }
+};
+
+TEST_F(ProjectsTest, OpenFromTheHomeLinkFindsTheClassByEitherMarker) {
+  Start();
+  struct Case {
+    const char* what;
+    Text text;
+    const char* className;
+    const char* javaClassName;
+  };
+  const Case cases[] = {
+      {"Chinese source", kHello, "Hello", ""},
+      {"Java text only", "public class Foo{\r\n}", "", "Foo"},
+      {"marker inside a comment wins", "// 类 注释{\r\n类 Real{}", "注释", ""},
+      {"blank before the brace is kept", "类 Spaced {}", "Spaced ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text path = Project("case.ux", c.text);
+    OpenFromHome(path);
+    EXPECT_EQ(g_className, c.className);
+    EXPECT_EQ(g_javaClassName, c.javaClassName);
+    EXPECT_EQ(PageTitle(), Text(c.className) + ".ux");
+    EXPECT_EQ(g_projectFilePath, path);
+    EXPECT_EQ(g_loadedSource, c.text);
+    EXPECT_EQ(LeftFrame().EditorText(), AsShown(c.text));
+    EXPECT_EQ(RightFrame().EditorText(), "");
+    EXPECT_EQ(M("选择夹EX1").currentPage(), 3);
+    EXPECT_TRUE(M("外形框1").shown());
+    EXPECT_TRUE(M("外形框2").shown());
+    EXPECT_EQ(ToastText(), "");
+    // The start dialog was loaded only for its file dialog.
+    EXPECT_FALSE(ui().IsLoaded("StartDialog"));
+  }
+  EXPECT_EQ(platform_.fileDialogFilters.back(), "*ux");
+  // The next tick translates the opened source into the right editor.
+  clock().AdvanceBy(1000);
+  EXPECT_NE(RightFrame().EditorText(), "");
+}
+
+TEST_F(ProjectsTest, OpenFromTheStartDialogTileKeepsTheLeadingBlank) {
+  Start();
+  const Text good = Project("Hello.ux", kHello);
+  const Text bad = Project("bad.ux", "主类{}\r\n类 Later{");
+  bool checked = false;
+  clock().At(100, [&] {
+    // "主类{": the first 类 is followed directly by the brace.
+    platform_.fileDialogAnswers.push_back(bad);
+    ui().UserEvent("StartDialog", "按钮_立即充值1", EventKind::Click);
+    EXPECT_EQ(ToastText(), "错 误 的 工 程 源 码~");
+    EXPECT_TRUE(ui().IsLoaded("StartDialog"));
+    EXPECT_EQ(ui().U("StartDialog", "通用对话框1").initialFolder, folder_ + "/engineering");
+    EXPECT_EQ(g_projectFilePath, "");
+    EXPECT_EQ(PageTitle(), "|");
+
+    platform_.fileDialogAnswers.push_back(good);
+    ui().UserEvent("StartDialog", "按钮_立即充值1", EventKind::Click);
+    checked = true;
+  });
+  ui().UserEvent("MainWindow", "按钮EX4", EventKind::Press);  // returns once the dialog is gone
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(ui().IsLoaded("StartDialog"));
+  EXPECT_EQ(g_className, " Hello");
+  EXPECT_EQ(PageTitle(), " Hello.ux");
+  EXPECT_EQ(g_projectFilePath, good);
+  EXPECT_EQ(LeftFrame().EditorText(), AsShown(kHello));
+}
+
+TEST_F(ProjectsTest, RejectedFilesLeaveTheOpenProjectAndItsEditorsAlone) {
+  Start();
+  const Text good = Project("Hello.ux", kHello);
+  OpenFromHome(good);
+  ASSERT_EQ(g_projectFilePath, good);
+  LeftFrame().TypeText("类 Hello{ 编辑过 }");
+  const Text edited = LeftFrame().EditorText();
+
+  static const char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0类 X{";
+  const Text binary(kBinary, sizeof kBinary - 1);
+  const struct {
+    const char* what;
+    std::optional<Text> answer;
+  } cases[] = {
+      {"cancelled dialog", std::nullopt},
+      {"missing file", folder_ + "/engineering/none.ux"},
+      {"empty name", Text()},
+      {"no class marker", Project("plain.ux", "没有类名的文本")},
+      {"binary file: the text ends at its first zero byte", Project("a.out", binary)},
+      {"not a text of the local code page", Project("broken.ux", "类 Broken{\x80\xff}")},
+      {"a folder", folder_ + "/engineering"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToastGone();
+    OpenFromHome(c.answer);
+    EXPECT_EQ(ToastText(), "错 误 的 工 程 源 码~");
+    EXPECT_EQ(g_projectFilePath, good);
+    EXPECT_EQ(g_loadedSource, kHello);
+    EXPECT_EQ(LeftFrame().EditorText(), edited);
+    EXPECT_EQ(PageTitle(), "Hello.ux");
+    EXPECT_FALSE(ui().IsLoaded("StartDialog"));
+  }
+  // The project opened before is still the one that save writes.
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), "保 存 成 功 !");
+  EXPECT_EQ(ReadWholeFile(good), "类 Hello{ 编辑过 }");
+}
+
+TEST_F(ProjectsTest, AZeroByteEndsTheText) {
+  Start();
+  const Text path = Project("zero.ux", Text("类 Z{}\0trailing", 15));
+  OpenFromHome(path);
+  EXPECT_EQ(g_loadedSource, "类 Z{}");
+  EXPECT_EQ(LeftFrame().EditorText(), "\n类 Z{}");
+}
+
+TEST_F(ProjectsTest, ALargeFileOpensAndSavesWhole) {
+  Start();
+  Text big = "类 Big{\r\n";
+  const Text line = "    // 一行注释 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
+  while (big.size() < 10 * 1024 * 1024) big += line;
+  big += "}";
+  const Text path = Project("big.ux", big);
+  OpenFromHome(path);
+  ASSERT_EQ(g_className, "Big");
+  PressSave();
+  EXPECT_EQ(ToastText(), "保 存 成 功 !");
+  EXPECT_EQ(ReadWholeFile(path), "\r\n" + big);
+
+  // The same size without a class is refused at once.
+  const Text nameless = Project("nameless.ux", Text(10 * 1024 * 1024, 'x'));
+  ToastGone();
+  OpenFromHome(nameless);
+  EXPECT_EQ(ToastText(), "错 误 的 工 程 源 码~");
+  EXPECT_EQ(g_projectFilePath, path);
+}
+
+TEST_F(ProjectsTest, SaveWritesTheSourceEditorOnlyOnTheEditorPage) {
+  Start();
+  const Text path = Project("Hello.ux", kHello);
+  OpenFromHome(path);
+  struct Case {
+    const char* what;
+    std::function<void()> save;
+  };
+  const Case cases[] = {
+      {"toolbar button", [&] { PressSave(); }},
+      // Ctrl+S arrives as the click of the title label.
+      {"hot key", [&] { ui().UserKey("MainWindow", "", 83, 1); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text typed = "类 Hello{ 第" + std::to_string(++n) + "次 }";
+    LeftFrame().TypeText(typed);
+
+    ToastGone();
+    ui().UserSelectedPage("MainWindow", "选择夹EX1", 1);
+    c.save();
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_NE(ReadWholeFile(path), typed);
+
+    ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
+    c.save();
+    EXPECT_EQ(ToastText(), "保 存 成 功 !");
+    EXPECT_EQ(ReadWholeFile(path), typed);  // typed over the whole editor text
+    EXPECT_EQ(g_workText, typed);
+  }
+  // Opened and saved at once: one more empty line at the start.
+  OpenFromHome(path);
+  PressSave();
+  EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第2次 }");
+}
+
+TEST_F(ProjectsTest, AFailedSaveShowsNoSuccessAndKeepsTheFile) {
+  Start();
+  const Text sub = folder_ + "/engineering/sub";
+  ASSERT_TRUE(MakeDirectory(sub));
+  const Text path = sub + "/Hello.ux";
+  ASSERT_TRUE(WriteWholeFile(path, kHello));
+  OpenFromHome(path);
+  LeftFrame().TypeText("类 Hello{ 很长的新文本 " + Text(4000, 'x') + " }");
+
+  {
+    SCOPED_TRACE("read-only file");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ToastGone();
+    PressSave();
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_EQ(ReadWholeFile(path), kHello);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  }
+  {
+    SCOPED_TRACE("the disk refuses the write half-way");
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 1000;  // the new text is longer
+    ToastGone();
+    setrlimit(RLIMIT_FSIZE, &small);
+    PressSave();
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_EQ(ReadWholeFile(path), kHello);
+    EXPECT_FALSE(FileExists(path + ".saving"));
+  }
+  {
+    SCOPED_TRACE("the folder has gone");
+    ASSERT_EQ(std::system(("rm -rf '" + sub + "'").c_str()), 0);
+    ToastGone();
+    PressSave();
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_FALSE(FileExists(sub));
+  }
+}
+
+TEST_F(ProjectsTest, NothingToSaveBeforeAProjectOrAfterAnExample) {
+  Start();
+  // Nothing opened yet: the editor page with typed text saves nowhere.
+  LeftFrame().TypeText("类 Loose{}");
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
+  ASSERT_EQ(M("选择夹EX1").currentPage(), 3);
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+
+  const Text path = Project("Hello.ux", kHello);
+  OpenFromHome(path);
+  MakeDirectory(folder_ + "/Routine");
+  MakeDirectory(folder_ + "/Routine/打印图形");
+  WriteWholeFile(folder_ + "/Routine/打印图形/打印图形.ux",
+                 ReadWholeFile(Text(UX_SOURCE_DIR) + "/data/Routine/打印图形/打印图形.ux"));
+  ui().UserEvent("MainWindow", "标签EX26", EventKind::Press);
+  ASSERT_EQ(PageTitle(), "PrintShapes.ux");
+  EXPECT_EQ(g_projectFilePath, path);  // the example is not a project
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ReadWholeFile(path), kHello);
+
+  // Opening the project again binds it again.
+  OpenFromHome(path);
+  PressSave();
+  EXPECT_EQ(ToastText(), "保 存 成 功 !");
+  EXPECT_EQ(ReadWholeFile(path), "\r\n" + kHello);
+}
+
+TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
+  Start();
+  const Text path = Project("Hello.ux", kHello);
+  OpenFromHome(path);
+  clock().AdvanceBy(1000);  // the Java text is in the right editor
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  clock().AdvanceBy(1000);  // ... and now in the left one, over the source
+  ASSERT_NE(LeftFrame().EditorText().find("public class"), Text::npos);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+  // Swapping back does not make the translation the project's text.
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ReadWholeFile(path), kHello);
+
+  // Opened while the right editor is the source: the next tick empties the
+  // left editor, and no later save writes that over the project.
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  ASSERT_EQ(g_sourceSide, "右边");
+  OpenFromHome(path);
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(LeftFrame().EditorText(), "\n");
+  ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+  ASSERT_EQ(g_sourceSide, "左边");
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ReadWholeFile(path), kHello);
+}
+
+}  // namespace
+}  // namespace ux::testing
