@@ -322,6 +322,15 @@ TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
   PressSave();
   EXPECT_EQ(ToastText(), "");
   EXPECT_EQ(ReadWholeFile(path), kHello);
+
+  // Two swaps between an open and a save leave the side as it was; only
+  // the swap telling the project about itself can unbind it then.
+  OpenFromHome(path);
+  ASSERT_TRUE(EditorsHoldProject());
+  NoteSourceSideSwapped();
+  PressSave();
+  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ReadWholeFile(path), kHello);
 }
 
 }  // namespace
