@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ux {
@@ -84,11 +85,17 @@ bool WriteWholeFileAtSystemPath(const std::string& fileSystemPath, std::string_v
 }
 
 bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes) {
-  const std::string path = FileSystemPath(localPath);
+  std::string path = FileSystemPath(localPath);
+  // A project reached through a link is written where the link points.
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    path = real;
+    free(real);
+  }
   struct stat st {};
   mode_t mode = 0644;
   if (stat(path.c_str(), &st) == 0) {
-    if (access(path.c_str(), W_OK) != 0) return false;  // a read-only project stays as it is
+    // A read-only project stays as it is, for root too.
+    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
     mode = st.st_mode & 07777;
   }
   const std::string temp = path + ".saving";

@@ -2,6 +2,7 @@
 
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
+#include "ide/projects.h"
 #include "ide/toast.h"
 #include "platform/handlers.h"
 #include "translate/rewrite.h"
@@ -24,6 +25,9 @@ void OnTranslateTimer() {
 
 void OnToolbarSwapSidesButton() {
   g_sourceSide = g_sourceSide == kRightSide ? kLeftSide : kRightSide;
+  // From now on the left editor may be overwritten by a translation: it no
+  // longer holds the open project's text for save.
+  NoteSourceSideSwapped();
   ShowToast("哒哒哒~转换成功啦");
 }
 
