@@ -1,0 +1,122 @@
+// Edit boxes: a one-line entry, or a text view in a scrolled window when the
+// form asks for several lines. What the user types goes back to the unit's
+// text; texts set by handlers do not echo back.
+#include "platform/gtk/theme.h"
+#include "platform/gtk/unit_widget.h"
+
+namespace ux::gtkview {
+namespace {
+
+class EditWidget : public UnitWidget {
+ public:
+  explicit EditWidget(Unit& unit) : UnitWidget(unit) {
+    const UnitForm& form = unit.form();
+    if (form.multiline) {
+      scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
+      const GtkPolicyType policy = form.scrollBars ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL;
+      gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_),
+                                     form.wordWrap ? GTK_POLICY_NEVER : policy, policy);
+      text_ = gtk_text_view_new();
+      GtkTextView* view = GTK_TEXT_VIEW(text_);
+      gtk_text_view_set_wrap_mode(view, form.wordWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+      gtk_text_view_set_editable(view, !form.readOnly);
+      gtk_text_view_set_cursor_visible(view, !form.readOnly);
+      gtk_text_view_set_left_margin(view, 8);
+      gtk_text_view_set_right_margin(view, 8);
+      gtk_text_view_set_top_margin(view, 6);
+      gtk_text_view_set_bottom_margin(view, 6);
+      GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+      GtkTextIter end;
+      gtk_text_buffer_get_end_iter(buffer, &end);
+      endMark_ = gtk_text_buffer_create_mark(buffer, nullptr, &end, FALSE);
+      gtk_container_add(GTK_CONTAINER(scrolled_), text_);
+      gtk_widget_show(text_);
+      StyleUnit(outer(), text_, form);
+      SetInner(scrolled_);
+      signals_.Connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
+    } else {
+      text_ = gtk_entry_new();
+      gtk_entry_set_width_chars(GTK_ENTRY(text_), 1);
+      gtk_editable_set_editable(GTK_EDITABLE(text_), !form.readOnly);
+      StyleUnit(outer(), text_, form);
+      SetInner(text_);
+      signals_.Connect(text_, "changed", G_CALLBACK(OnEntryChanged), this);
+    }
+    Listen(text_, true);
+    Listen(outer(), false);
+    Changed(UnitChange::Caption);
+  }
+
+  GtkWidget* FocusTarget() override { return text_; }
+
+  void Changed(UnitChange what) override {
+    if (what != UnitChange::Caption) return;
+    carry_.clear();
+    const std::string utf8 = ToUtf8(unit().text());
+    syncing_ = true;
+    if (scrolled_)
+      gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_)), utf8.c_str(), -1);
+    else
+      gtk_entry_set_text(GTK_ENTRY(text_), utf8.c_str());
+    syncing_ = false;
+  }
+
+  // Pieces come as they were read (a console's pipe): a two-byte character
+  // split between two pieces is joined before it is shown.
+  void Appended(const Text& piece) override {
+    Text bytes = carry_ + piece;
+    carry_.clear();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const std::size_t n = CharLength(bytes, i);
+      if (n == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80) break;  // lone lead byte at the end
+      i += n;
+    }
+    carry_ = bytes.substr(i);
+    bytes.resize(i);
+    const std::string utf8 = ToUtf8(bytes);
+    syncing_ = true;
+    if (scrolled_) {
+      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_));
+      GtkTextIter end;
+      gtk_text_buffer_get_end_iter(buffer, &end);
+      gtk_text_buffer_insert(buffer, &end, utf8.c_str(), -1);
+      gtk_text_buffer_get_end_iter(buffer, &end);
+      gtk_text_buffer_move_mark(buffer, endMark_, &end);
+      gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(text_), endMark_);
+    } else {
+      gint position = -1;
+      gtk_editable_insert_text(GTK_EDITABLE(text_), utf8.c_str(), -1, &position);
+    }
+    syncing_ = false;
+  }
+
+ private:
+  static void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+    auto* self = static_cast<EditWidget*>(data);
+    if (self->syncing_) return;
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    self->unit().TextEditedByUser(Utf8ToLocal(text));
+    g_free(text);
+  }
+
+  static void OnEntryChanged(GtkEditable* editable, gpointer data) {
+    auto* self = static_cast<EditWidget*>(data);
+    if (self->syncing_) return;
+    self->unit().TextEditedByUser(Utf8ToLocal(gtk_entry_get_text(GTK_ENTRY(editable))));
+  }
+
+  GtkWidget* scrolled_ = nullptr;
+  GtkWidget* text_ = nullptr;
+  GtkTextMark* endMark_ = nullptr;
+  Text carry_;
+  bool syncing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<UnitWidget> MakeEditWidget(Unit& unit) { return std::make_unique<EditWidget>(unit); }
+
+}  // namespace ux::gtkview

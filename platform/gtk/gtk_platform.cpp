@@ -1,0 +1,68 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/theme.h"
+#include "platform/gtk/window_view_gtk.h"
+
+namespace ux {
+namespace {
+
+Rect ToRect(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
+
+GdkMonitor* PrimaryMonitor(GdkDisplay* display) {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  return monitor;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform() { gtkview::InstallTheme(); }
+
+GtkPlatform::~GtkPlatform() = default;
+
+std::unique_ptr<WindowView> GtkPlatform::CreateView(Window& window) {
+  return std::make_unique<gtkview::WindowViewGtk>(*this, window);
+}
+
+gtkview::WindowViewGtk* GtkPlatform::ViewOf(const Window& window) const {
+  auto it = views_.find(&window);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+void GtkPlatform::Register(const Window& window, gtkview::WindowViewGtk* view) {
+  views_[&window] = view;
+}
+
+void GtkPlatform::Unregister(const Window& window) { views_.erase(&window); }
+
+Rect GtkPlatform::PrimaryScreen() {
+  GdkMonitor* monitor = PrimaryMonitor(gdk_display_get_default());
+  if (!monitor) return {0, 0, 1024, 768};
+  GdkRectangle r;
+  gdk_monitor_get_geometry(monitor, &r);
+  return ToRect(r);
+}
+
+// The work area of the monitor nearest to the window; the primary one when
+// the window is nowhere yet.
+Rect GtkPlatform::WorkArea(Window& window) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = nullptr;
+  gtkview::WindowViewGtk* view = ViewOf(window);
+  GtkWindow* top = view ? view->Toplevel() : nullptr;
+  if (top && gtk_widget_get_realized(GTK_WIDGET(top))) {
+    monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(GTK_WIDGET(top)));
+  } else if (window.width() > 0) {
+    monitor = gdk_display_get_monitor_at_point(display, window.left() + window.width() / 2,
+                                               window.top() + window.height() / 2);
+  }
+  if (!monitor) monitor = PrimaryMonitor(display);
+  if (!monitor) return PrimaryScreen();
+  GdkRectangle r;
+  gdk_monitor_get_workarea(monitor, &r);
+  return ToRect(r);
+}
+
+}  // namespace ux

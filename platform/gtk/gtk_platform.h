@@ -1,0 +1,45 @@
+// The GTK platform of the window runtime: GLib's main loop, one GTK view per
+// window, the screens from GDK, and GTK's file, folder and message dialogs.
+// Everything here runs on the GUI thread (gtk_init first); other threads
+// hand work over with Loop().Post.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/gtk/glib_loop.h"
+#include "platform/window_model.h"
+
+namespace ux::gtkview {
+class WindowViewGtk;
+}
+
+namespace ux {
+
+class GtkPlatform : public Platform {
+ public:
+  GtkPlatform();
+  ~GtkPlatform() override;
+  GtkPlatform(const GtkPlatform&) = delete;
+  GtkPlatform& operator=(const GtkPlatform&) = delete;
+
+  EventLoop& Loop() override { return loop_; }
+  std::unique_ptr<WindowView> CreateView(Window& window) override;
+  Rect PrimaryScreen() override;
+  Rect WorkArea(Window& window) override;
+  std::optional<Text> RunFileDialog(Unit& dialog) override;
+  Text BrowseForFolder() override;
+  void MessageBox(const Text& text, const Text& caption) override;
+
+  // The view of a loaded window (embedding needs the host's).
+  gtkview::WindowViewGtk* ViewOf(const Window& window) const;
+  void Register(const Window& window, gtkview::WindowViewGtk* view);
+  void Unregister(const Window& window);
+
+ private:
+  gtkview::GlibLoop loop_;
+  std::map<const Window*, gtkview::WindowViewGtk*> views_;
+};
+
+}  // namespace ux

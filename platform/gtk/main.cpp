@@ -1,0 +1,35 @@
+// ux-java: the IDE on GTK. Sets up the toolkit, the platform, the handler
+// table and the forms, and hands over to the system.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "forms/forms.h"
+#include "ide/startup.h"
+#include "ide/system_handlers.h"
+#include "platform/gtk/gtk_platform.h"
+#include "platform/handlers.h"
+#include "platform/window_model.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// THE ONE CALL INTO THE SYSTEM: the program entry (globals, splash, then the
+// main window, then the loop until the last window is gone). Replace this
+// call, and only it, to start the system differently.
+// ---------------------------------------------------------------------------
+int RunTheProgram(ux::Runtime&) { return ux::ProgramEntry(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "ux-java: no display to show the IDE on\n");
+    return 1;
+  }
+  ux::GtkPlatform platform;
+  ux::HandlerTable handlers;
+  ux::RegisterSystemHandlers(handlers);
+  ux::Runtime runtime(platform, ux::SystemForms(), handlers);
+  return RunTheProgram(runtime);
+}

@@ -1,0 +1,111 @@
+// What the user does to a GtkWindow as a whole: keys, closing, focus, and
+// moving it. Keys go to the runtime before the focused widget gets them,
+// except in a web page, which takes its keys first; the program's hot keys
+// are checked before the page all the same.
+#include <deque>
+#include <string>
+
+#include "platform/gtk/keys.h"
+#include "platform/gtk/window_view_gtk.h"
+
+namespace ux::gtkview {
+namespace {
+
+// WebKit answers a key its page did not use by sending the same event again
+// from the top, some time later (several keys may be on their way): the
+// keys handed to pages and not yet answered.
+struct PageKey {
+  guint32 time;
+  guint keyval;
+  guint16 keycode;
+  guint state;
+};
+std::deque<PageKey> g_pageKeys;
+
+PageKey KeyOf(const GdkEventKey& e) { return {e.time, e.keyval, e.hardware_keycode, e.state}; }
+
+bool TakePageKey(const GdkEventKey& e) {
+  const PageKey k = KeyOf(e);
+  for (auto it = g_pageKeys.begin(); it != g_pageKeys.end(); ++it) {
+    if (it->time == k.time && it->keyval == k.keyval && it->keycode == k.keycode &&
+        it->state == k.state) {
+      g_pageKeys.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void GivePageKey(const GdkEventKey& e) {
+  if (g_pageKeys.size() >= 64) g_pageKeys.pop_front();  // answered, or never will be
+  g_pageKeys.push_back(KeyOf(e));
+}
+
+}  // namespace
+
+void WindowViewGtk::ConnectToplevel() {
+  signals_.Connect(toplevel_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  signals_.Connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
+  signals_.Connect(toplevel_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  signals_.Connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
+  signals_.Connect(toplevel_, "window-state-event", G_CALLBACK(OnWindowState), this);
+}
+
+gboolean WindowViewGtk::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  const KeyInput key = MapKey(*event);
+  if (key.keyCode == 0) return GDK_EVENT_PROPAGATE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  UnitWidget* unitWidget = focus ? UnitWidget::Of(focus) : nullptr;
+  // The focused unit may belong to a window embedded in this one. Copies:
+  // a handler may destroy the window.
+  const std::string window = unitWidget ? unitWidget->unit().window().name() : self->window_.name();
+  const std::string unit = unitWidget ? unitWidget->unit().name() : std::string();
+  Runtime& runtime = self->window_.runtime();
+  if (unitWidget && unitWidget->unit().kind() == UnitKind::WebFrame) {
+    if (TakePageKey(*event)) {  // the page left it: now the unit's key down
+      return runtime.UserKey(window, unit, key.keyCode, key.modifiers) ? GDK_EVENT_PROPAGATE
+                                                                       : GDK_EVENT_STOP;
+    }
+    if (!runtime.UserKey(window, "", key.keyCode, key.modifiers)) return GDK_EVENT_STOP;
+    GivePageKey(*event);
+    return GDK_EVENT_PROPAGATE;
+  }
+  return runtime.UserKey(window, unit, key.keyCode, key.modifiers) ? GDK_EVENT_PROPAGATE
+                                                                   : GDK_EVENT_STOP;
+}
+
+gboolean WindowViewGtk::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  const std::string window = self->window_.name();
+  self->window_.runtime().UserClosedWindow(window);
+  return GDK_EVENT_STOP;  // the runtime destroys the window (and this view) if it goes
+}
+
+gboolean WindowViewGtk::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  const std::string window = self->window_.name();
+  self->window_.runtime().WindowGotFocus(window);
+  return GDK_EVENT_PROPAGATE;
+}
+
+// A move by the window manager (a drag on the title bar) goes back to the
+// model; the places the view asked for itself are not news.
+gboolean WindowViewGtk::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  if (g_get_monotonic_time() < self->settleUntil_) {
+    if (event->x == self->expectedLeft_ && event->y == self->expectedTop_) self->settleUntil_ = 0;
+    return GDK_EVENT_PROPAGATE;
+  }
+  if (event->x != self->window_.left() || event->y != self->window_.top())
+    self->window_.MovedByUser(event->x, event->y);
+  return GDK_EVENT_PROPAGATE;
+}
+
+gboolean WindowViewGtk::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  self->iconified_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  return GDK_EVENT_PROPAGATE;
+}
+
+}  // namespace ux::gtkview

@@ -1,0 +1,540 @@
+// The GTK view on a real X display (run under xvfb-run): windows and units
+// where the model puts them, real pointer and keyboard input through
+// xdotool reaching the handlers through the runtime, page visibility,
+// embedding, hot keys, and painting before the GUI thread sleeps.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gtk/glib_loop.h"
+#include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/window_view_gtk.h"
+#include "platform/window_model.h"
+
+namespace ux {
+namespace {
+
+bool DisplayReady() {
+  static const bool ready = gtk_init_check(nullptr, nullptr);
+  return ready;
+}
+
+// Turns the main loop until done() or the deadline.
+bool Pump(const std::function<bool()>& done, int ms = 5000) {
+  const gint64 deadline = g_get_monotonic_time() + gint64{ms} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+  return true;
+}
+
+void Settle(int ms) {
+  Pump([] { return false; }, ms);
+}
+
+bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+
+struct Point {
+  int x, y;
+};
+
+gtkview::WindowViewGtk* ViewOf(Window& w) { return dynamic_cast<gtkview::WindowViewGtk*>(w.view()); }
+
+// Where the model says the unit is on the screen: the window's place plus
+// the lefts and tops of the unit and its parents; the middle of the unit.
+Point ModelCentre(Unit& unit) {
+  int x = unit.window().left() + unit.width() / 2, y = unit.window().top() + unit.height() / 2;
+  for (const Unit* u = &unit; u; u = u->parent()) {
+    x += u->left();
+    y += u->top();
+  }
+  return {x, y};
+}
+
+// xdotool's --sync waits for the pointer to move: a pointer already at the
+// place would keep it waiting, so it starts from the corner.
+std::string MoveTo(Point p) {
+  return "mousemove --sync 1 1 mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+GtkWidget* FindNotebook(GtkWidget* widget) {
+  if (GTK_IS_NOTEBOOK(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && !found; l = l->next) found = FindNotebook(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+class GtkViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    using E = EventKind;
+    using K = UnitKind;
+    main_.name = "Main";
+    main_.title = "测试窗口";
+    main_.width = 640;
+    main_.height = 420;
+    main_.units = {
+        MakeUnit("button", K::Button).At(20, 40, 100, 30).Caption("确定")
+            .On(E::Press, "button press").On(E::Click, "button click")
+            .On(E::DoubleClick, "button double"),
+        MakeUnit("label", K::Label).At(140, 46, 120, 17).Caption("保存")
+            .On(E::Click, "label click").On(E::PointerEnter, "label enter"),
+        MakeUnit("balloon", K::Label).At(300, 40, 120, 30).Hidden().Caption("提示")
+            .Colours(0xFFFFFF, 0xFF0000),
+        MakeUnit("tab", K::TabControl).At(0, 90, 640, 250).On(E::TabChanged, "tab changed"),
+        MakeUnit("onPage1", K::Label).In("tab", 1).At(20, 60, 120, 17).Caption("第一页"),
+        MakeUnit("onPage2", K::Label).In("tab", 2).At(20, 60, 120, 17).Caption("第二页"),
+        MakeUnit("group", K::GroupBox).In("tab", 2).At(200, 60, 200, 100),
+        MakeUnit("inGroup", K::Button).In("group").At(10, 10, 80, 30).Caption("组内"),
+        MakeUnit("edit", K::EditEx).At(20, 350, 240, 26).On(E::KeyDown, "edit key"),
+        MakeUnit("box", K::ShapeBox).At(300, 350, 300, 60).Hidden(),
+        MakeUnit("drag", K::Button).At(540, 0, 100, 30).On(E::Press, "drag"),
+    };
+    main_.units[3].pageTitles = {"一", "二", "三"};
+    second_.name = "Second";
+    second_.width = 300;
+    second_.height = 120;
+    second_.units = {MakeUnit("edit2", K::EditEx).At(20, 20, 200, 26)};
+    host_.name = "Host";
+    host_.width = 280;
+    host_.height = 50;
+    host_.escCloses = false;
+    host_.units = {MakeUnit("web", K::WebFrame).At(2, 2, 276, 46).On(E::KeyDown, "web key")};
+    for (const WindowForm* f : {&main_, &second_, &host_}) forms_.Add(*f);
+
+    for (const char* name : {"button press", "button click", "button double", "label click"})
+      handlers_.Add(name, Handler([this, name](const EventArgs&) {
+                      log.push_back(name);
+                      return true;
+                    }));
+    handlers_.Add("label enter", Handler([this](const EventArgs&) {
+                    log.push_back("label enter");
+                    if (onHover) onHover();
+                    return true;
+                  }));
+    handlers_.Add("tab changed", Handler([this](const EventArgs&) {
+                    Unit& tab = Ui().U("Main", "tab");
+                    log.push_back("tab changed " + std::to_string(tab.currentPage()));
+                    if (tab.currentPage() == 3) tab.SetCurrentPage(1);  // a fall-back: no new event
+                    return true;
+                  }));
+    for (const char* name : {"edit key", "web key"})
+      handlers_.Add(name, Handler([this, name](const EventArgs& a) {
+                      log.push_back(std::string(name) + " " + std::to_string(a.keyCode) + " " +
+                                    std::to_string(a.modifiers));
+                      return a.keyCode != 'Q';  // Q is discarded
+                    }));
+    handlers_.Add("drag", Handler([](const EventArgs&) {
+                    Ui().BeginMoveDrag("Main");
+                    return true;
+                  }));
+    platform_ = std::make_unique<GtkPlatform>();
+    runtime_ = std::make_unique<Runtime>(*platform_, forms_, handlers_);
+  }
+
+  void TearDown() override {
+    runtime_.reset();
+    platform_.reset();
+    Settle(50);
+  }
+
+  // Loads the window and waits until it is on the screen where the model
+  // put it.
+  Window& Open(const char* name) {
+    runtime_->Load(name);
+    Window& w = runtime_->W(name);
+    GtkWindow* top = ViewOf(w)->Toplevel();
+    EXPECT_NE(top, nullptr);
+    const bool placed = Pump([&] {
+      if (!top || !gtk_widget_get_mapped(GTK_WIDGET(top))) return false;
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(top)), &x, &y);
+      return x == w.left() && y == w.top() &&
+             gtk_widget_get_allocated_width(GTK_WIDGET(top)) == w.width() &&
+             gtk_widget_get_allocated_height(GTK_WIDGET(top)) == w.height();
+    });
+    EXPECT_TRUE(placed) << name << " is not where the model put it";
+    Settle(100);
+    return w;
+  }
+
+  gtkview::UnitWidget* WidgetOf(const char* window, const char* unit) {
+    Window& w = runtime_->W(window);
+    return ViewOf(w)->WidgetOf(w.U(unit));
+  }
+
+  bool Mapped(const char* window, const char* unit) {
+    gtkview::UnitWidget* uw = WidgetOf(window, unit);
+    return uw && gtk_widget_get_mapped(uw->outer());
+  }
+
+  bool Logged(const std::string& entry, int ms = 5000) {
+    return Pump([&] { return std::find(log.begin(), log.end(), entry) != log.end(); }, ms);
+  }
+
+  bool Click(const char* window, const char* unit, const char* how = "click 1") {
+    return Xdo(MoveTo(ModelCentre(runtime_->U(window, unit))) + " " + how);
+  }
+
+  WindowForm main_, second_, host_;
+  FormCatalog forms_;
+  HandlerTable handlers_;
+  std::unique_ptr<GtkPlatform> platform_;
+  std::unique_ptr<Runtime> runtime_;
+  std::vector<std::string> log;
+  std::function<void()> onHover;
+};
+
+// The screen rectangle of a unit's widget.
+GdkRectangle ScreenRect(GtkWidget* widget) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  if (!gtk_widget_get_has_window(widget)) {
+    x += a.x;
+    y += a.y;
+  }
+  return {x, y, a.width, a.height};
+}
+
+TEST_F(GtkViewTest, WindowsAndUnitsStandWhereTheModelPutsThem) {
+  Window& w = Open("Main");
+  GtkWindow* top = ViewOf(w)->Toplevel();
+  EXPECT_FALSE(gtk_window_get_decorated(top));
+  runtime_->U("Main", "tab").SetCurrentPage(2);  // so that the group box's button is shown
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_allocated_width(WidgetOf("Main", "inGroup")->outer()) == 80; }));
+  for (const char* name : {"button", "label", "tab", "onPage2", "inGroup", "edit"}) {
+    Unit& u = w.U(name);
+    const Point c = ModelCentre(u);
+    const GdkRectangle r = ScreenRect(WidgetOf("Main", name)->outer());
+    EXPECT_EQ(r.x + u.width() / 2, c.x) << name;
+    EXPECT_EQ(r.y + u.height() / 2, c.y) << name;
+    EXPECT_EQ(r.width, u.width()) << name;
+    EXPECT_EQ(r.height, u.height()) << name;
+  }
+  // The model moves and sizes; the view follows. No size is no widget.
+  Unit& button = w.U("button");
+  button.SetBounds(30, 44, 150, 20);
+  ASSERT_TRUE(Pump([&] {
+    const GdkRectangle r = ScreenRect(WidgetOf("Main", "button")->outer());
+    return r.x == w.left() + 30 && r.y == w.top() + 44 && r.width == 150 && r.height == 20;
+  }));
+  button.SetBounds(30, 44, -20, 0);
+  Settle(100);
+  EXPECT_FALSE(Mapped("Main", "button"));
+  button.SetBounds(30, 44, 100, 30);
+  EXPECT_TRUE(Pump([&] { return Mapped("Main", "button"); }));
+
+  // Maximised over the work area, then restored: normal size, centred.
+  runtime_->SetState("Main", WindowState::Maximized);
+  const Rect area = platform_->WorkArea(w);
+  EXPECT_TRUE(Pump([&] {
+    return gtk_widget_get_allocated_width(GTK_WIDGET(top)) == area.width &&
+           gtk_widget_get_allocated_height(GTK_WIDGET(top)) == area.height;
+  }));
+  runtime_->SetState("Main", WindowState::Normal);
+  const Rect screen = platform_->PrimaryScreen();
+  EXPECT_TRUE(Pump([&] {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(top)), &x, &y);
+    return gtk_widget_get_allocated_width(GTK_WIDGET(top)) == 640 &&
+           x == screen.left + (screen.width - 640) / 2 && y == screen.top + (screen.height - 420) / 2;
+  }));
+}
+
+TEST_F(GtkViewTest, PointerInputReachesTheHandlersThroughTheRuntime) {
+  Open("Main");
+  struct Case {
+    const char* unit;
+    const char* action;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"button", "click 1", {"button press", "button click"}},
+      // As on the original platform: press, click, double click, click.
+      {"button", "click --repeat 2 --delay 120 1",
+       {"button press", "button click", "button double", "button click"}},
+      {"label", "", {"label enter"}},
+      {"label", "click 1", {"label enter", "label click"}},
+      // Released away from the button: a press but no click.
+      {"button", "mousedown 1 mousemove --sync 5 5 mouseup 1", {"button press"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Xdo("mousemove --sync 5 5 mousemove --sync 6 6"));
+    Settle(150);
+    log.clear();
+    ASSERT_TRUE(Click("Main", c.unit, c.action));
+    Pump([&] { return log.size() >= c.expected.size(); });
+    Settle(300);  // nothing more comes
+    EXPECT_EQ(log, c.expected) << c.unit << " " << c.action;
+  }
+}
+
+TEST_F(GtkViewTest, ATabHeaderClickShowsThatPageOnlyAndHandlerPagesDoNotEcho) {
+  Window& w = Open("Main");
+  Unit& tab = w.U("tab");
+  GtkWidget* notebook = FindNotebook(WidgetOf("Main", "tab")->outer());
+  ASSERT_NE(notebook, nullptr);
+  auto header = [&](int page) {
+    GtkWidget* label = gtk_notebook_get_tab_label(
+        GTK_NOTEBOOK(notebook), gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), page - 1));
+    GtkWidget* top = GTK_WIDGET(ViewOf(w)->Toplevel());
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(label, top, gtk_widget_get_allocated_width(label) / 2,
+                                     gtk_widget_get_allocated_height(label) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    return Point{ox + x, oy + y};
+  };
+  EXPECT_TRUE(Mapped("Main", "onPage1"));
+  EXPECT_FALSE(Mapped("Main", "onPage2"));
+  EXPECT_FALSE(Mapped("Main", "inGroup"));
+
+  ASSERT_TRUE(Xdo(MoveTo(header(2)) + " click 1"));
+  ASSERT_TRUE(Logged("tab changed 2"));
+  EXPECT_EQ(tab.currentPage(), 2);
+  EXPECT_TRUE(Pump([&] { return Mapped("Main", "onPage2") && Mapped("Main", "inGroup"); }));
+  EXPECT_FALSE(Mapped("Main", "onPage1"));
+  EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 1);
+
+  // The handler falls back to page 1: one event only, and the notebook shows page 1.
+  log.clear();
+  ASSERT_TRUE(Xdo(MoveTo(header(3)) + " click 1"));
+  ASSERT_TRUE(Logged("tab changed 3"));
+  Settle(300);
+  EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
+  EXPECT_EQ(tab.currentPage(), 1);
+  EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 0);
+  EXPECT_TRUE(Mapped("Main", "onPage1"));
+  EXPECT_FALSE(Mapped("Main", "onPage2"));
+
+  // A click on the current page's header raises nothing.
+  ASSERT_TRUE(Xdo(MoveTo(header(1)) + " click 1"));
+  Settle(300);
+  EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
+
+  // A page set by a handler is shown, and nothing is raised.
+  tab.SetCurrentPage(2);
+  EXPECT_TRUE(Pump([&] { return Mapped("Main", "onPage2"); }));
+  EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 1);
+  Settle(200);
+  EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
+}
+
+TEST_F(GtkViewTest, KeysTypedIntoAnEditBoxReachItsTextAndItsKeyDown) {
+  Window& w = Open("Main");
+  Unit& edit = w.U("edit");
+  ASSERT_TRUE(Click("Main", "edit"));
+  ASSERT_TRUE(Pump([&] { return gtk_widget_has_focus(WidgetOf("Main", "edit")->FocusTarget()); }));
+  ASSERT_TRUE(Xdo("type --delay 60 ab"));
+  EXPECT_TRUE(Pump([&] { return edit.text() == "ab"; })) << edit.text();
+  EXPECT_TRUE(Logged("edit key 65 0"));
+  EXPECT_TRUE(Logged("edit key 66 0"));
+  // Discarded by the handler: it never reaches the box.
+  ASSERT_TRUE(Xdo("key q"));
+  ASSERT_TRUE(Logged("edit key 81 0"));
+  ASSERT_TRUE(Xdo("key shift+c"));
+  ASSERT_TRUE(Logged("edit key 67 2"));
+  EXPECT_TRUE(Pump([&] { return edit.text() == "abC"; })) << edit.text();
+  ASSERT_TRUE(Xdo("key Return"));
+  EXPECT_TRUE(Logged("edit key 13 0"));
+  // A text set by a handler shows and does not come back as typed.
+  edit.SetText("中文");
+  Settle(100);
+  EXPECT_EQ(edit.text(), "中文");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(WidgetOf("Main", "edit")->FocusTarget())),
+               LocalToUtf8("中文").c_str());
+}
+
+TEST_F(GtkViewTest, TheHotKeyRaisesItsClickInEveryWindowBeforeTheFocusedUnit) {
+  runtime_->RegisterHotKey(1, 'S', "Main", "label");
+  Open("Main");
+  Open("Second");
+  struct Case {
+    const char* window;
+    const char* unit;
+  };
+  int expected = 0;
+  for (const Case c : {Case{"Main", "edit"}, Case{"Second", "edit2"}}) {
+    ASSERT_TRUE(Click(c.window, c.unit));
+    ASSERT_TRUE(Pump([&] { return gtk_widget_has_focus(WidgetOf(c.window, c.unit)->FocusTarget()); }))
+        << c.window;
+    ASSERT_TRUE(Xdo("key ctrl+s"));
+    ++expected;
+    EXPECT_TRUE(Pump([&] { return std::count(log.begin(), log.end(), "label click") == expected; }))
+        << c.window;
+    EXPECT_EQ(runtime_->U(c.window, c.unit).text(), "");  // the key went no further
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), "edit key 83 1"), 0);
+}
+
+TEST_F(GtkViewTest, EscAndTheCloseRequestCloseAWindowThroughTheRuntime) {
+  Open("Main");
+  Open("Second");
+  ASSERT_TRUE(Click("Second", "edit2"));
+  ASSERT_TRUE(Xdo("key Escape"));
+  EXPECT_TRUE(Pump([&] { return !runtime_->IsLoaded("Second"); }));
+  Window& again = Open("Second");
+  gtk_window_close(ViewOf(again)->Toplevel());
+  EXPECT_TRUE(Pump([&] { return !runtime_->IsLoaded("Second"); }));
+  EXPECT_TRUE(runtime_->IsLoaded("Main"));
+}
+
+TEST_F(GtkViewTest, ADragOnAPressMovesTheWindowAndTheModelLearnsWhere) {
+  Window& w = Open("Main");
+  const int left = w.left(), top = w.top();
+  ASSERT_TRUE(Click("Main", "drag", "mousedown 1 mousemove_relative --sync 60 40 mouseup 1"));
+  GtkWindow* window = ViewOf(w)->Toplevel();
+  EXPECT_TRUE(Pump([&] {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
+    return x == left + 60 && y == top + 40 && w.left() == x && w.top() == y;
+  })) << w.left() << "," << w.top();
+}
+
+TEST_F(GtkViewTest, AnEmbeddedWindowIsSeenExactlyWhenItsShapeBoxIs) {
+  Window& main = Open("Main");
+  runtime_->Load("Host");
+  runtime_->EmbedInto("Host", "Main", "box");
+  Window& host = runtime_->W("Host");
+  host.MoveTo(0, 0);
+  auto* web = WidgetOf("Host", "web");
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(host.view()->Frame(host.U("web")), nullptr);
+  // Inside the main window, never in a window of its own.
+  EXPECT_EQ(ViewOf(host)->Toplevel(), ViewOf(main)->Toplevel());
+  Settle(200);
+  EXPECT_FALSE(gtk_widget_get_mapped(web->outer()));
+  main.U("box").SetShown(true);
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(web->outer()); }));
+  Settle(100);
+  const GdkRectangle r = ScreenRect(web->outer());
+  EXPECT_EQ(r.x, main.left() + 300 + 2);
+  EXPECT_EQ(r.y, main.top() + 350 + 2);
+  main.U("box").SetShown(false);
+  EXPECT_TRUE(Pump([&] { return !gtk_widget_get_mapped(web->outer()); }));
+}
+
+TEST_F(GtkViewTest, APageTakesItsKeysFirstButNotTheHotKey) {
+  runtime_->RegisterHotKey(1, 'S', "Main", "label");
+  Window& main = Open("Main");
+  runtime_->Load("Host");
+  runtime_->EmbedInto("Host", "Main", "box");
+  runtime_->W("Host").MoveTo(0, 0);
+  main.U("box").SetShown(true);
+  WebFrame* frame = FindWebFrame("Host", "web");
+  ASSERT_NE(frame, nullptr);
+  frame->Navigate(
+      "data:text/html,<body style='margin:0'><textarea id='t' style='width:200px;height:30px' "
+      "oninput=\"document.getElementById('o').textContent=this.value\"></textarea>"
+      "<div id='o'></div></body>");
+  ASSERT_TRUE(Pump([&] { return frame->ElementText("o").has_value(); }, 20000)) << "no page";
+  const GdkRectangle r = ScreenRect(WidgetOf("Host", "web")->outer());
+  ASSERT_TRUE(Xdo(MoveTo({r.x + 40, r.y + 15}) + " click 1"));
+  Settle(300);
+  ASSERT_TRUE(Xdo("type --delay 80 xy"));
+  EXPECT_TRUE(Pump([&] { return frame->ElementText("o") == Text("xy"); }, 10000));
+  // Ctrl+S: the program's, before the page.
+  ASSERT_TRUE(Xdo("key ctrl+s"));
+  EXPECT_TRUE(Logged("label click"));
+  // A key the page leaves reaches the frame's key down afterwards; keys it
+  // used do not.
+  ASSERT_TRUE(Xdo("key F2"));
+  EXPECT_TRUE(Logged("web key 113 0", 10000));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "web key 88 0"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "web key 83 1"), 0);
+}
+
+// A handler shows a unit and asks for a paint, then blocks the GUI thread:
+// the screen must show the unit while the thread sleeps.
+TEST_F(GtkViewTest, PaintNowShowsAUnitWhileTheGuiThreadSleeps) {
+  Window& w = Open("Main");
+  const std::string file = std::string(g_get_tmp_dir()) + "/ux_paint_now.png";
+  const Point balloon = ModelCentre(w.U("balloon"));
+  onHover = [&] {
+    Ui().U("Main", "balloon").SetShown(true);
+    Ui().PaintNow("Main");
+    std::thread capture([&] {
+      g_usleep(300 * 1000);
+      const std::string cmd = "import -window root -crop 20x10+" + std::to_string(balloon.x) + "+" +
+                              std::to_string(balloon.y) + " +repage " + file;
+      std::system(cmd.c_str());
+    });
+    Ui().Sleep(1200);
+    capture.join();
+    Ui().U("Main", "balloon").SetShown(false);
+  };
+  std::remove(file.c_str());
+  ASSERT_TRUE(Xdo(MoveTo(ModelCentre(w.U("label")))));
+  ASSERT_TRUE(Logged("label enter"));
+  GdkPixbuf* shot = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  ASSERT_NE(shot, nullptr);
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  EXPECT_GT(p[0], 200);  // the balloon's red background
+  EXPECT_LT(p[1], 60);
+  EXPECT_LT(p[2], 60);
+  g_object_unref(shot);
+}
+
+// ---------------------------------------------------------------- the loop
+
+TEST(GlibLoopTest, PostedWorkKeepsItsOrderFromAnyThreadAndRunsInNestedLoops) {
+  gtkview::GlibLoop loop;
+  std::vector<int> seen;
+  std::thread other([&] {
+    for (int i = 0; i < 500; ++i) loop.Post([&seen, i] { seen.push_back(i); });
+  });
+  other.join();
+  // A piece of work that waits in a nested loop for the work posted after it.
+  bool nestedDone = false;
+  loop.Post([&] {
+    loop.Post([&] { seen.push_back(-1); });
+    loop.RunUntil([&] { return !seen.empty() && seen.back() == -1; });
+    nestedDone = true;
+  });
+  loop.RunUntil([&] { return nestedDone; });
+  ASSERT_EQ(seen.size(), 501u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(seen.back(), -1);
+}
+
+TEST(GlibLoopTest, TicksMissedWhileBusyComeOnceAndAStoppedTimerIsSilent) {
+  gtkview::GlibLoop loop;
+  int ticks = 0;
+  const TimerId id = loop.StartTimer(40, [&] { ++ticks; });
+  loop.Sleep(300);  // busy: seven ticks fall due
+  loop.ProcessPending();
+  EXPECT_EQ(ticks, 1);
+  loop.RunUntil([&] { return ticks == 3; });
+  // A timer stopped from its own tick ticks no more.
+  TimerId self = 0;
+  int selfTicks = 0;
+  self = loop.StartTimer(10, [&] {
+    ++selfTicks;
+    loop.StopTimer(self);
+  });
+  loop.StopTimer(id);
+  const TimerId waker = loop.StartTimer(20, [] {});
+  const std::uint64_t start = loop.NowMs();
+  loop.RunUntil([&] { return loop.NowMs() - start > 200; });
+  loop.StopTimer(waker);
+  EXPECT_EQ(selfTicks, 1);
+  EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
+}  // namespace ux
