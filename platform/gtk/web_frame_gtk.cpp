@@ -130,13 +130,22 @@ void WebFrameGtk::RunScript(const Text& script) {
 }
 
 std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
-  // A lone surrogate half would cut the text short where it stands on the
-  // way out of the page; it comes back as "?" instead.
+  // Reading innerText makes WebKit lay out the whole page first, which
+  // after a large change in the editor costs hundreds of milliseconds. An
+  // element filled through innerText holds only text and line breaks, so
+  // its text is read from those nodes directly; anything else falls back to
+  // innerText. A lone surrogate half would cut the text short where it
+  // stands on the way out of the page; it comes back as "?" instead.
   const std::string script =
       "(function(){var e=document.getElementById(" + ScriptString(LocalToUtf8(id)) +
-      ");return e?String(e.innerText).replace("
-      "/[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?<![\\uD800-\\uDBFF])[\\uDC00-\\uDFFF]/g,'?')"
-      ":null;})()";
+      ");if(!e)return null;var p=[],s;"
+      "for(var n=e.firstChild;n;n=n.nextSibling){"
+      "if(n.nodeType===3)p.push(n.data);else if(n.nodeName==='BR')p.push('\\n');"
+      "else{p=null;break;}}"
+      "s=p?p.join(''):String(e.innerText);"
+      "if(/[\\uD800-\\uDFFF]/.test(s))s=s.replace("
+      "/[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?<![\\uD800-\\uDBFF])[\\uDC00-\\uDFFF]/g,'?');"
+      "return s;})()";
   const std::optional<std::string> text = Evaluate(script);
   if (!text) return std::nullopt;
   return PageTextToLocal(*text);
