@@ -44,6 +44,8 @@ class ListWidget : public UnitWidget {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_AUTOMATIC);
     gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list_), TRUE);
+    // Items are chosen, not selected: no row lights up by itself.
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(list_), GTK_SELECTION_NONE);
     gtk_container_add(GTK_CONTAINER(scrolled_), list_);
     gtk_widget_show(list_);
     StyleUnit(outer(), list_, unit.form());

@@ -73,6 +73,8 @@ void InstallTheme() {
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
+  // An edit box that gets the focus keeps its text unselected, as before.
+  g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
 }
 
 std::string CssName(std::string_view name) {
@@ -110,14 +112,26 @@ std::string CssName(std::string_view name) {
   return out;
 }
 
+bool IsTextPanel(const UnitForm& form) {
+  return form.kind == UnitKind::Button && form.height > 40 && form.text.size() > 16;
+}
+
 int FontPixels(const UnitForm& form) {
   if (form.fontSize > 0) return form.fontSize;
   switch (form.kind) {
     case UnitKind::Label:
       if (form.height <= 20) return 12;
+      if (form.height <= 28) return 14;
       if (form.height <= 40) return 20;  // headings
       return 13;
-    case UnitKind::Button: return form.height <= 24 ? 12 : 13;
+    case UnitKind::Button:
+      if (form.height <= 24) return 12;
+      if (form.height > 40 && !IsTextPanel(form)) return 18;  // tiles
+      return 13;
+    case UnitKind::EditEx:
+    case UnitKind::Edit: return form.multiline ? 13 : 14;
+    case UnitKind::CheckBox:
+    case UnitKind::ListBox:
     case UnitKind::TabControl: return 13;
     default: return 12;
   }
@@ -132,9 +146,11 @@ void StyleUnit(GtkWidget* outer, GtkWidget* inner, const UnitForm& form) {
   if (form.kind == UnitKind::Button) {
     if (form.text.empty())
       gtk_style_context_add_class(style, "ux-captionless");
-    else if (form.height > 40)
+    else if (IsTextPanel(form))
       gtk_style_context_add_class(style, "ux-panel");
   }
+  if (form.kind == UnitKind::Picture && form.picture.empty())
+    gtk_style_context_add_class(style, "ux-empty");
   if (form.multiline) gtk_style_context_add_class(style, "ux-multiline");
   if (form.readOnly) gtk_style_context_add_class(style, "ux-readonly");
 

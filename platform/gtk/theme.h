@@ -24,6 +24,10 @@ std::string CssName(std::string_view localName);
 // nullptr).
 void StyleUnit(GtkWidget* outer, GtkWidget* inner, const UnitForm& form);
 
+// A button whose caption is a paragraph: drawn as a text panel (wrapped,
+// from the top left) rather than a centred caption.
+bool IsTextPanel(const UnitForm& form);
+
 // The font size in pixels a unit is drawn with.
 int FontPixels(const UnitForm& form);
 

@@ -39,10 +39,27 @@ void UnitWidget::Resized() {
 void UnitWidget::Listen(GtkWidget* widget, bool passThrough) {
   if (passThrough) passThrough_ = widget;
   gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                    GDK_ENTER_NOTIFY_MASK);
+                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
   signals_.Connect(widget, "button-press-event", G_CALLBACK(OnPress), this);
   signals_.Connect(widget, "button-release-event", G_CALLBACK(OnRelease), this);
   signals_.Connect(widget, "enter-notify-event", G_CALLBACK(OnEnter), this);
+  if (widget == outer_) {
+    signals_.Connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
+    signals_.Connect(widget, "realize", G_CALLBACK(OnRealize), this, true);
+  }
+}
+
+// Labels that act when pressed show the hand, like links.
+void UnitWidget::OnRealize(GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<UnitWidget*>(data);
+  if (self->unit_.kind() != UnitKind::Label) return;
+  bool acts = false;
+  for (const auto& b : self->unit_.form().events)
+    acts = acts || b.event == EventKind::Press || b.event == EventKind::Click;
+  if (!acts) return;
+  GdkCursor* hand = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer");
+  gdk_window_set_cursor(gtk_widget_get_window(widget), hand);
+  if (hand) g_object_unref(hand);
 }
 
 bool UnitWidget::IsPassThrough(GtkWidget* widget) const { return widget == passThrough_; }
@@ -78,6 +95,7 @@ gboolean UnitWidget::OnPress(GtkWidget* widget, GdkEventButton* event, gpointer 
   self->lastPressType_ = event->type;
   if (event->type == GDK_BUTTON_PRESS) {
     self->pressed_ = true;
+    gtk_widget_set_state_flags(self->outer_, GTK_STATE_FLAG_ACTIVE, FALSE);
     if (!StartsDoubleClick(event)) self->Raise(EventKind::Press);
   } else if (event->type == GDK_2BUTTON_PRESS) {
     self->Raise(EventKind::DoubleClick);
@@ -91,6 +109,7 @@ gboolean UnitWidget::OnRelease(GtkWidget* widget, GdkEventButton* event, gpointe
   const gboolean result = self->IsPassThrough(widget) ? GDK_EVENT_PROPAGATE : GDK_EVENT_STOP;
   if (event->button != GDK_BUTTON_PRIMARY || !self->pressed_) return result;
   self->pressed_ = false;
+  gtk_widget_unset_state_flags(self->outer_, GTK_STATE_FLAG_ACTIVE);
   GdkWindow* window = gtk_widget_get_window(self->outer_);
   if (!window) return result;
   int x = 0, y = 0;
@@ -102,11 +121,20 @@ gboolean UnitWidget::OnRelease(GtkWidget* widget, GdkEventButton* event, gpointe
   return result;
 }
 
-gboolean UnitWidget::OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+gboolean UnitWidget::OnEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer data) {
   auto* self = static_cast<UnitWidget*>(data);
-  if (event->mode != GDK_CROSSING_NORMAL || event->detail == GDK_NOTIFY_INFERIOR)
-    return GDK_EVENT_PROPAGATE;
+  // The outer canvas sees the pointer come in, also when it goes straight
+  // on into the widget inside.
+  if (widget != self->outer_ || event->detail == GDK_NOTIFY_INFERIOR) return GDK_EVENT_PROPAGATE;
+  gtk_widget_set_state_flags(widget, GTK_STATE_FLAG_PRELIGHT, FALSE);
+  if (event->mode != GDK_CROSSING_NORMAL) return GDK_EVENT_PROPAGATE;
   self->Raise(EventKind::PointerEnter);
+  return GDK_EVENT_PROPAGATE;
+}
+
+gboolean UnitWidget::OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
+  if (event->detail != GDK_NOTIFY_INFERIOR)
+    gtk_widget_unset_state_flags(widget, GTK_STATE_FLAG_PRELIGHT);
   return GDK_EVENT_PROPAGATE;
 }
 
@@ -119,7 +147,7 @@ class TextWidget : public UnitWidget {
   explicit TextWidget(Unit& unit) : UnitWidget(unit), label_(gtk_label_new(nullptr)) {
     GtkLabel* label = GTK_LABEL(label_);
     const UnitForm& form = unit.form();
-    const bool panel = form.kind == UnitKind::Button && form.height > 40;
+    const bool panel = IsTextPanel(form);
     if (form.kind == UnitKind::Label || panel) {
       // Labels and text panels read from the top left and wrap.
       gtk_label_set_xalign(label, 0.0f);

@@ -54,6 +54,8 @@ class UnitWidget {
   static gboolean OnPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+  static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+  static void OnRealize(GtkWidget* widget, gpointer self);
   bool IsPassThrough(GtkWidget* widget) const;
 
   Unit& unit_;

@@ -44,11 +44,38 @@ void GivePageKey(const GdkEventKey& e) {
 }  // namespace
 
 void WindowViewGtk::ConnectToplevel() {
-  signals_.Connect(toplevel_, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  signals_.Connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
-  signals_.Connect(toplevel_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  signals_.Connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
-  signals_.Connect(toplevel_, "window-state-event", G_CALLBACK(OnWindowState), this);
+  toplevelSignals_.Connect(toplevel_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  toplevelSignals_.Connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
+  toplevelSignals_.Connect(toplevel_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  toplevelSignals_.Connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
+  toplevelSignals_.Connect(toplevel_, "window-state-event", G_CALLBACK(OnWindowState), this);
+}
+
+gboolean WindowViewGtk::OnRootPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  if (event->button != GDK_BUTTON_PRIMARY) return GDK_EVENT_STOP;
+  const std::string window = self->window_.name();
+  Runtime& runtime = self->window_.runtime();
+  if (event->type == GDK_BUTTON_PRESS) {
+    self->rootPressed_ = true;
+    runtime.UserEvent(window, "", EventKind::Press);
+  } else if (event->type == GDK_2BUTTON_PRESS) {
+    runtime.UserEvent(window, "", EventKind::DoubleClick);
+  }
+  return GDK_EVENT_STOP;
+}
+
+gboolean WindowViewGtk::OnRootRelease(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  if (event->button != GDK_BUTTON_PRIMARY || !self->rootPressed_) return GDK_EVENT_STOP;
+  self->rootPressed_ = false;
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  if (event->x >= 0 && event->y >= 0 && event->x < a.width && event->y < a.height) {
+    const std::string window = self->window_.name();
+    self->window_.runtime().UserEvent(window, "", EventKind::Click);
+  }
+  return GDK_EVENT_STOP;
 }
 
 gboolean WindowViewGtk::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {

@@ -35,6 +35,9 @@ WindowViewGtk::WindowViewGtk(GtkPlatform& platform, Window& window)
   gtk_style_context_add_class(style, "ux-window");
   gtk_style_context_add_class(style, BorderClass(window.form().border));
   gtk_widget_show(root_);
+  // Presses on the window's own surface (no unit there) are the window's.
+  signals_.Connect(root_, "button-press-event", G_CALLBACK(OnRootPress), this);
+  signals_.Connect(root_, "button-release-event", G_CALLBACK(OnRootRelease), this);
   platform_.Register(window_, this);
   BuildUnits();
   UpdateVisibility(nullptr);
@@ -45,6 +48,7 @@ WindowViewGtk::~WindowViewGtk() {
   byUnit_.clear();
   units_.clear();
   signals_.DisconnectAll();
+  toplevelSignals_.DisconnectAll();
   if (GtkWidget* parent = gtk_widget_get_parent(root_))
     gtk_container_remove(GTK_CONTAINER(parent), root_);
   gtk_widget_destroy(root_);
@@ -127,7 +131,13 @@ void WindowViewGtk::WindowChanged(WindowChange what) {
     case WindowChange::Shown: ApplyShown(); break;
     case WindowChange::Bounds: ApplyBounds(); break;
     case WindowChange::State: ApplyState(); break;
-    case WindowChange::Enabled: gtk_widget_set_sensitive(root_, window_.enabled()); break;
+    case WindowChange::Enabled:
+      // A press that opened a modal window never saw its release.
+      for (const auto& w : units_)
+        gtk_widget_unset_state_flags(w->outer(), static_cast<GtkStateFlags>(GTK_STATE_FLAG_ACTIVE |
+                                                                             GTK_STATE_FLAG_PRELIGHT));
+      gtk_widget_set_sensitive(root_, window_.enabled());
+      break;
     case WindowChange::Parent: Embed(); break;
     case WindowChange::Activated:
       if (toplevel_ && window_.shown()) gtk_window_present(GTK_WINDOW(toplevel_));
@@ -149,6 +159,7 @@ void WindowViewGtk::MakeToplevel() {
   GdkScreen* screen = gtk_widget_get_screen(toplevel_);
   if (gdk_screen_is_composited(screen)) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(toplevel_, visual);
+    gtk_style_context_add_class(gtk_widget_get_style_context(root_), "ux-composited");
   }
   const Rect& b = window_.bounds();
   gtk_window_set_default_size(top, std::max(1, b.width), std::max(1, b.height));
@@ -209,7 +220,7 @@ void WindowViewGtk::Embed() {
   if (GtkWidget* parent = gtk_widget_get_parent(root_))
     gtk_container_remove(GTK_CONTAINER(parent), root_);
   if (toplevel_) {
-    signals_.DisconnectAll();
+    toplevelSignals_.DisconnectAll();
     gtk_widget_destroy(toplevel_);
     toplevel_ = nullptr;
   }

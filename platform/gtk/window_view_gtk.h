@@ -62,6 +62,8 @@ class WindowViewGtk : public WindowView {
   static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static gboolean OnRootPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnRootRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
 
   GtkPlatform& platform_;
   Window& window_;
@@ -69,6 +71,7 @@ class WindowViewGtk : public WindowView {
   GtkWidget* toplevel_ = nullptr;   // our own GtkWindow, made when first shown
   bool embedded_ = false;
   bool iconified_ = false;
+  bool rootPressed_ = false;
   // Where the view last put the window, and until when configure events
   // may still report an older place.
   int expectedLeft_ = 0, expectedTop_ = 0;
@@ -76,6 +79,7 @@ class WindowViewGtk : public WindowView {
   std::vector<std::unique_ptr<UnitWidget>> units_;
   std::map<const Unit*, UnitWidget*> byUnit_;
   SignalSet signals_;
+  SignalSet toplevelSignals_;
 };
 
 }  // namespace ux::gtkview
