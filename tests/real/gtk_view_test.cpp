@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "forms/forms.h"
+#include "ide/globals.h"
+#include "ide/system_handlers.h"
+#include "platform/files.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/window_view_gtk.h"
@@ -24,7 +29,11 @@ namespace ux {
 namespace {
 
 bool DisplayReady() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
+  static const bool ready = [] {
+    // The file chooser keeps its settings; here they need not outlive the test.
+    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+    return gtk_init_check(nullptr, nullptr) != FALSE;
+  }();
   return ready;
 }
 
@@ -429,20 +438,24 @@ TEST_F(GtkViewTest, AnEmbeddedWindowIsSeenExactlyWhenItsShapeBoxIs) {
   EXPECT_TRUE(Pump([&] { return !gtk_widget_get_mapped(web->outer()); }));
 }
 
+// The host is shown as a window of its own first and its page loaded there;
+// embedding then moves the live WebKit view into the shape box.
 TEST_F(GtkViewTest, APageTakesItsKeysFirstButNotTheHotKey) {
   runtime_->RegisterHotKey(1, 'S', "Main", "label");
   Window& main = Open("Main");
-  runtime_->Load("Host");
-  runtime_->EmbedInto("Host", "Main", "box");
-  runtime_->W("Host").MoveTo(0, 0);
-  main.U("box").SetShown(true);
+  Open("Host");
   WebFrame* frame = FindWebFrame("Host", "web");
   ASSERT_NE(frame, nullptr);
   frame->Navigate(
       "data:text/html,<body style='margin:0'><textarea id='t' style='width:200px;height:30px' "
       "oninput=\"document.getElementById('o').textContent=this.value\"></textarea>"
-      "<div id='o'></div></body>");
-  ASSERT_TRUE(Pump([&] { return frame->ElementText("o").has_value(); }, 20000)) << "no page";
+      "<div id='o'>loaded</div></body>");
+  ASSERT_TRUE(Pump([&] { return frame->ElementText("o") == Text("loaded"); }, 20000)) << "no page";
+  runtime_->EmbedInto("Host", "Main", "box");
+  runtime_->W("Host").MoveTo(0, 0);
+  main.U("box").SetShown(true);
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(WidgetOf("Host", "web")->outer()); }));
+  Settle(300);
   const GdkRectangle r = ScreenRect(WidgetOf("Host", "web")->outer());
   ASSERT_TRUE(Xdo(MoveTo({r.x + 40, r.y + 15}) + " click 1"));
   Settle(300);
@@ -488,6 +501,233 @@ TEST_F(GtkViewTest, PaintNowShowsAUnitWhileTheGuiThreadSleeps) {
   EXPECT_LT(p[1], 60);
   EXPECT_LT(p[2], 60);
   g_object_unref(shot);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+// The dialog the platform has open (the first top-level of that type).
+template <typename Check>
+GtkWidget* OpenDialog(Check isType) {
+  GtkWidget* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l && !found; l = l->next)
+    if (isType(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_WIDGET(l->data);
+  g_list_free(all);
+  return found;
+}
+
+// Acts in the dialog from a timeout, as the user would, while the platform
+// waits in it.
+struct DialogScript {
+  std::vector<std::function<bool()>> steps;  // each true when done
+  std::size_t next = 0;
+  static gboolean Tick(gpointer data) {
+    auto* self = static_cast<DialogScript*>(data);
+    if (self->next < self->steps.size() && self->steps[self->next]()) ++self->next;
+    return self->next < self->steps.size() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  }
+};
+
+TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFileThatExists) {
+  WindowForm form;
+  form.name = "Dialogs";
+  form.width = 200;
+  form.height = 100;
+  UnitForm dialogUnit = MakeUnit("通用对话框1", UnitKind::FileDialog);
+  dialogUnit.filter = "*ux";
+  form.units = {dialogUnit};
+  FormCatalog forms;
+  forms.Add(form);
+  HandlerTable none;
+  runtime_.reset();
+  runtime_ = std::make_unique<Runtime>(*platform_, forms, none);
+  runtime_->Load("Dialogs");
+
+  // A folder with a Chinese name: the paths cross GTK converted.
+  const Text folder = Utf8ToLocal(g_get_tmp_dir()) + "/ux_对话框";
+  MakeDirectory(folder);
+  const Text file = folder + "/工程.ux";
+  ASSERT_TRUE(WriteWholeFile(file, "x"));
+  Unit& unit = runtime_->U("Dialogs", "通用对话框1");
+  unit.initialFolder = folder;
+  std::vector<std::string> filters;
+  std::string startFolder;
+  auto chooser = [] { return OpenDialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); }); };
+  DialogScript script;
+  script.steps = {
+      [&] {
+        GtkWidget* d = chooser();
+        if (!d) return false;
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
+        startFolder = current ? current : "";
+        g_free(current);
+        GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(d));
+        for (GSList* l = list; l; l = l->next)
+          filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+        g_slist_free(list);
+        // A file that is not there: the dialog stays.
+        const Text missing = folder + "/missing.ux";
+        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), FileSystemPath(missing).c_str());
+        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+        return true;
+      },
+      [&] {
+        GtkWidget* d = chooser();
+        if (!d) return false;
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(d), FileSystemPath(file).c_str());
+        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+        return true;
+      },
+  };
+  g_timeout_add(100, DialogScript::Tick, &script);
+  EXPECT_TRUE(runtime_->RunFileDialog("Dialogs", "通用对话框1"));
+  EXPECT_EQ(script.next, 2u);
+  EXPECT_EQ(unit.fileName, file);
+  EXPECT_EQ(filters, std::vector<std::string>{"*ux"});
+  EXPECT_EQ(startFolder, FileSystemPath(folder));
+
+  // Cancel keeps the former name.
+  DialogScript cancel;
+  cancel.steps = {[&] {
+    GtkWidget* d = chooser();
+    if (d) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+    return d != nullptr;
+  }};
+  g_timeout_add(100, DialogScript::Tick, &cancel);
+  EXPECT_FALSE(runtime_->RunFileDialog("Dialogs", "通用对话框1"));
+  EXPECT_EQ(unit.fileName, file);
+
+  // The folder chooser answers with the folder, or nothing on cancel.
+  for (const bool choose : {true, false}) {
+    DialogScript pick;
+    pick.steps = {
+        [&] {
+          GtkWidget* d = chooser();
+          if (!d) return false;
+          EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(d)),
+                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+          EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(d)), "");
+          gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), FileSystemPath(folder).c_str());
+          return true;
+        },
+        [&] {
+          GtkWidget* d = chooser();
+          gchar* current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+          const bool there = current && FileSystemPath(folder) == current;
+          g_free(current);
+          if (there) gtk_dialog_response(GTK_DIALOG(d), choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+          return there;
+        }};
+    g_timeout_add(100, DialogScript::Tick, &pick);
+    EXPECT_EQ(runtime_->BrowseForFolder(), choose ? folder : Text()) << choose;
+  }
+
+  // The message box: the text and the caption, an OK to close it.
+  std::string text, title;
+  DialogScript ok;
+  ok.steps = {[&] {
+    GtkWidget* d = OpenDialog([](gpointer w) { return GTK_IS_MESSAGE_DIALOG(w); });
+    if (!d) return false;
+    gchar* t = nullptr;
+    g_object_get(d, "text", &t, nullptr);
+    text = t ? t : "";
+    g_free(t);
+    title = gtk_window_get_title(GTK_WINDOW(d));
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    return true;
+  }};
+  g_timeout_add(100, DialogScript::Tick, &ok);
+  runtime_->MessageBox("请选择欲寻找的目录", "错误");
+  EXPECT_EQ(text, LocalToUtf8("请选择欲寻找的目录"));
+  EXPECT_EQ(title, LocalToUtf8("错误"));
+  DeleteFile(file);
+}
+
+// ---------------------------------------------------------------- the real main window
+
+// The text a unit's widget shows (the first label inside it).
+std::string ShownText(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return {};
+  std::string text;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && text.empty(); l = l->next) text = ShownText(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return text;
+}
+
+GtkWidget* FirstLabel(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && !found; l = l->next) found = FirstLabel(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTheCjkFont) {
+  if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  SetProgramFolder(UX_APP_DIR);
+  GtkPlatform platform;
+  HandlerTable handlers;
+  RegisterSystemHandlers(handlers);
+  auto runtime = std::make_unique<Runtime>(platform, SystemForms(), handlers);
+  InitGlobals();
+  runtime->SetExitRoutine(&FreeGlobals);
+  runtime->Load("MainWindow");
+  runtime->Show("MainWindow", true);
+  Window& w = runtime->W("MainWindow");
+  GtkWindow* top = ViewOf(w)->Toplevel();
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(top)); }));
+  // The start-up toast (no network here) closes after two seconds.
+  Pump([&] { return !runtime->IsLoaded("ToastWindow"); }, 6000);
+  Settle(500);
+
+  int checked = 0;
+  for (const auto& owned : w.units()) {
+    Unit& u = *owned;
+    gtkview::UnitWidget* uw = ViewOf(w)->WidgetOf(u);
+    if (!uw || !u.Visible() || u.width() <= 0 || u.height() <= 0) continue;
+    const char* name = u.name().c_str();
+    ASSERT_TRUE(gtk_widget_get_mapped(uw->outer())) << LocalToUtf8(name);
+    const GdkRectangle r = ScreenRect(uw->outer());
+    const Point c = ModelCentre(u);
+    EXPECT_EQ(r.x + u.width() / 2, c.x) << LocalToUtf8(name);
+    EXPECT_EQ(r.y + u.height() / 2, c.y) << LocalToUtf8(name);
+    EXPECT_EQ(r.width, u.width()) << LocalToUtf8(name);
+    EXPECT_EQ(r.height, u.height()) << LocalToUtf8(name);
+    if (u.kind() == UnitKind::Label || u.kind() == UnitKind::Button) {
+      EXPECT_EQ(ShownText(uw->outer()), LocalToUtf8(u.text())) << LocalToUtf8(name);
+      GtkWidget* label = FirstLabel(uw->outer());
+      ASSERT_NE(label, nullptr);
+      // The font the text is really drawn with.
+      PangoContext* pango = gtk_widget_get_pango_context(label);
+      PangoFont* font = pango_context_load_font(pango, pango_context_get_font_description(pango));
+      ASSERT_NE(font, nullptr);
+      PangoFontDescription* used = pango_font_describe(font);
+      EXPECT_STREQ(pango_font_description_get_family(used), "WenQuanYi Micro Hei") << LocalToUtf8(name);
+      pango_font_description_free(used);
+      g_object_unref(font);
+      // A one-line label of 17 pixels holds its line whole.
+      if (u.kind() == UnitKind::Label && u.height() == 17 && u.text().find('\n') == Text::npos) {
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &width, &height);
+        EXPECT_LE(height, 17) << LocalToUtf8(name);
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+
+  const std::string shots = std::string(UX_APP_DIR) + "/../screenshots";
+  g_mkdir_with_parents(shots.c_str(), 0755);
+  EXPECT_EQ(std::system(("import -window root " + shots + "/main_window.png").c_str()), 0);
+
+  runtime->Destroy("MainWindow");
+  EXPECT_TRUE(Pump([&] { return !runtime->IsLoaded("MainWindow"); }));
+  runtime.reset();
+  Settle(50);
 }
 
 // ---------------------------------------------------------------- the loop
