@@ -1,15 +1,18 @@
-// The GTK view on a real X display (run under xvfb-run): windows and units
-// where the model puts them, real pointer and keyboard input through
-// xdotool reaching the handlers through the runtime, page visibility,
-// embedding, hot keys, and painting before the GUI thread sleeps.
+// The GTK view on a real X display (a private Xvfb per test process):
+// windows and units where the model puts them, real pointer and keyboard
+// input through xdotool reaching the handlers through the runtime, page
+// visibility, embedding, hot keys, dialogs, and painting before the GUI
+// thread sleeps; the real main window against its form, with a screenshot.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +31,56 @@
 namespace ux {
 namespace {
 
+// Each test process has an X server of its own: ctest runs tests side by
+// side, and xdotool moves the one pointer of a display. Without Xvfb the
+// display given in DISPLAY is used.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    gchar* xvfb = g_find_program_in_path("Xvfb");
+    if (!xvfb) return;
+    g_free(xvfb);
+    for (int n = 200 + getpid() % 500, tries = 0; tries < 40 && pid_ <= 0; ++n, ++tries) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (g_file_test(lock.c_str(), G_FILE_TEST_EXISTS)) continue;
+      const std::string display = ":" + std::to_string(n);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (pid < 0) return;
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+      bool up = false;
+      while (!up && g_get_monotonic_time() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
+        up = g_file_test(socket.c_str(), G_FILE_TEST_EXISTS);
+        if (!up) g_usleep(20000);
+      }
+      if (up) {
+        pid_ = pid;
+        g_setenv("DISPLAY", display.c_str(), TRUE);
+      } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~PrivateDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
 bool DisplayReady() {
+  static PrivateDisplay display;
   static const bool ready = [] {
     // The file chooser keeps its settings; here they need not outlive the test.
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
@@ -552,15 +604,18 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
   unit.initialFolder = folder;
   std::vector<std::string> filters;
   std::string startFolder;
+  int waited = 0;
   auto chooser = [] { return OpenDialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); }); };
   DialogScript script;
   script.steps = {
       [&] {
         GtkWidget* d = chooser();
         if (!d) return false;
+        // The chooser reports its folder once it has loaded it.
         gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
         startFolder = current ? current : "";
         g_free(current);
+        if (startFolder.empty() && ++waited < 50) return false;
         GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(d));
         for (GSList* l = list; l; l = l->next)
           filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
