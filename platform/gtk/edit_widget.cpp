@@ -34,6 +34,12 @@ class EditWidget : public UnitWidget {
       StyleUnit(outer(), text_, form);
       SetInner(scrolled_);
       signals_.Connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
+      // The text view lays new lines out bit by bit: the end is where the
+      // last append put the view only once the layout is complete.
+      signals_.Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(text_)), "changed",
+                       G_CALLBACK(OnLayoutGrew), this);
+      signals_.Connect(text_, "scroll-event", G_CALLBACK(OnUserScrolls), this);
+      signals_.Connect(text_, "button-press-event", G_CALLBACK(OnUserScrolls), this);
     } else {
       text_ = gtk_entry_new();
       gtk_entry_set_width_chars(GTK_ENTRY(text_), 1);
@@ -83,7 +89,8 @@ class EditWidget : public UnitWidget {
       gtk_text_buffer_insert(buffer, &end, utf8.c_str(), -1);
       gtk_text_buffer_get_end_iter(buffer, &end);
       gtk_text_buffer_move_mark(buffer, endMark_, &end);
-      gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(text_), endMark_);
+      gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(text_), endMark_, 0.0, TRUE, 0.0, 1.0);
+      followEnd_ = true;
     } else {
       gint position = -1;
       gtk_editable_insert_text(GTK_EDITABLE(text_), utf8.c_str(), -1, &position);
@@ -102,6 +109,16 @@ class EditWidget : public UnitWidget {
     g_free(text);
   }
 
+  static void OnLayoutGrew(GtkAdjustment* v, gpointer data) {
+    if (!static_cast<EditWidget*>(data)->followEnd_) return;
+    gtk_adjustment_set_value(v, gtk_adjustment_get_upper(v) - gtk_adjustment_get_page_size(v));
+  }
+
+  static gboolean OnUserScrolls(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<EditWidget*>(data)->followEnd_ = false;
+    return GDK_EVENT_PROPAGATE;
+  }
+
   static void OnEntryChanged(GtkEditable* editable, gpointer data) {
     auto* self = static_cast<EditWidget*>(data);
     if (self->syncing_) return;
@@ -113,6 +130,7 @@ class EditWidget : public UnitWidget {
   GtkTextMark* endMark_ = nullptr;
   Text carry_;
   bool syncing_ = false;
+  bool followEnd_ = false;  // appended last, and the user has not scrolled since
 };
 
 }  // namespace

@@ -175,13 +175,32 @@ class GtkViewTest : public ::testing::Test {
     host_.height = 50;
     host_.escCloses = false;
     host_.units = {MakeUnit("web", K::WebFrame).At(2, 2, 276, 46).On(E::KeyDown, "web key")};
-    for (const WindowForm* f : {&main_, &second_, &host_}) forms_.Add(*f);
+    widgets_.name = "Widgets";
+    widgets_.width = 420;
+    widgets_.height = 300;
+    widgets_.units = {
+        MakeUnit("list", K::ListBox).At(10, 10, 180, 120).On(E::ItemChosen, "item chosen"),
+        MakeUnit("check", K::CheckBox).At(10, 140, 180, 28).Caption("自动保存")
+            .On(E::Click, "check click"),
+        MakeUnit("console", K::EditEx).At(200, 10, 210, 120).Multiline().ReadOnly(),
+        // Hidden at first and listed first: once shown it still lies below.
+        MakeUnit("under", K::Label).At(200, 150, 120, 40).Hidden().Caption("下")
+            .Colours(0xFFFFFF, 0x0000FF).On(E::Click, "under click"),
+        MakeUnit("over", K::Label).At(240, 160, 120, 40).Caption("上")
+            .Colours(0xFFFFFF, 0x00FF00).On(E::Click, "over click"),
+    };
+    for (const WindowForm* f : {&main_, &second_, &host_, &widgets_}) forms_.Add(*f);
 
-    for (const char* name : {"button press", "button click", "button double", "label click"})
+    for (const char* name : {"button press", "button click", "button double", "label click",
+                             "check click", "under click", "over click"})
       handlers_.Add(name, Handler([this, name](const EventArgs&) {
                       log.push_back(name);
                       return true;
                     }));
+    handlers_.Add("item chosen", Handler([this](const EventArgs& a) {
+                    log.push_back("item " + std::to_string(a.item));
+                    return true;
+                  }));
     handlers_.Add("label enter", Handler([this](const EventArgs&) {
                     log.push_back("label enter");
                     if (onHover) onHover();
@@ -251,7 +270,7 @@ class GtkViewTest : public ::testing::Test {
     return Xdo(MoveTo(ModelCentre(runtime_->U(window, unit))) + " " + how);
   }
 
-  WindowForm main_, second_, host_;
+  WindowForm main_, second_, host_, widgets_;
   FormCatalog forms_;
   HandlerTable handlers_;
   std::unique_ptr<GtkPlatform> platform_;
@@ -259,6 +278,8 @@ class GtkViewTest : public ::testing::Test {
   std::vector<std::string> log;
   std::function<void()> onHover;
 };
+
+std::string ShownText(GtkWidget* widget);
 
 // The screen rectangle of a unit's widget.
 GdkRectangle ScreenRect(GtkWidget* widget) {
@@ -509,8 +530,17 @@ TEST_F(GtkViewTest, APageTakesItsKeysFirstButNotTheHotKey) {
   ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(WidgetOf("Host", "web")->outer()); }));
   Settle(300);
   const GdkRectangle r = ScreenRect(WidgetOf("Host", "web")->outer());
-  ASSERT_TRUE(Xdo(MoveTo({r.x + 40, r.y + 15}) + " click 1"));
-  Settle(300);
+  // Clicked until the text area has the page's focus (a busy machine may
+  // take a while to show the moved page).
+  auto focused = [&] {
+    frame->RunScript("document.getElementById('o').textContent = document.activeElement.id;");
+    return frame->ElementText("o") == Text("t");
+  };
+  for (int i = 0; i < 20 && !focused(); ++i) {
+    ASSERT_TRUE(Xdo(MoveTo({r.x + 40, r.y + 15}) + " click 1"));
+    Settle(300);
+  }
+  ASSERT_TRUE(focused());
   ASSERT_TRUE(Xdo("type --delay 80 xy"));
   EXPECT_TRUE(Pump([&] { return frame->ElementText("o") == Text("xy"); }, 10000));
   // Ctrl+S: the program's, before the page.
@@ -551,6 +581,92 @@ TEST_F(GtkViewTest, PaintNowShowsAUnitWhileTheGuiThreadSleeps) {
   const guchar* p = gdk_pixbuf_get_pixels(shot);
   EXPECT_GT(p[0], 200);  // the balloon's red background
   EXPECT_LT(p[1], 60);
+  EXPECT_LT(p[2], 60);
+  g_object_unref(shot);
+}
+
+TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
+  Window& w = Open("Widgets");
+  Unit& list = w.U("list");
+  for (const char* item : {"第一项", "第二项", "第三项"}) list.AddItem(item);
+  Settle(200);
+  // The second row, from GTK's own layout of the rows.
+  GtkWidget* outer = WidgetOf("Widgets", "list")->outer();
+  GtkWidget* row = nullptr;
+  std::function<void(GtkWidget*)> find = [&](GtkWidget* wdg) {
+    if (GTK_IS_LIST_BOX(wdg)) row = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(wdg), 1));
+    else if (GTK_IS_CONTAINER(wdg))
+      gtk_container_foreach(GTK_CONTAINER(wdg), [](GtkWidget* c, gpointer f) {
+        (*static_cast<std::function<void(GtkWidget*)>*>(f))(c);
+      }, &find);
+  };
+  find(outer);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(ShownText(row), LocalToUtf8("第二项"));
+  const GdkRectangle r = ScreenRect(row);
+  ASSERT_TRUE(Xdo(MoveTo({r.x + 20, r.y + r.height / 2}) + " click 1"));
+  EXPECT_TRUE(Logged("item 2"));
+
+  // The user ticks the box: the model learns it and the click comes; a
+  // handler's tick shows and raises nothing.
+  Unit& check = w.U("check");
+  ASSERT_FALSE(check.checked());
+  ASSERT_TRUE(Click("Widgets", "check"));
+  EXPECT_TRUE(Logged("check click"));
+  EXPECT_TRUE(check.checked());
+  log.clear();
+  check.SetChecked(false);
+  Settle(100);
+  EXPECT_TRUE(log.empty());
+  GtkWidget* box = WidgetOf("Widgets", "check")->FocusTarget();
+  EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)));
+
+  // Pieces as a pipe gives them: a character split between two pieces
+  // shows whole, and the box scrolls to the end.
+  Unit& console = w.U("console");
+  const Text all = "编译完成\r\n运行：你好，世界\r\n";
+  for (int line = 0; line < 12; ++line) {
+    for (std::size_t at = 0; at < all.size(); at += 5) console.AppendText(all.substr(at, 5));
+  }
+  Settle(300);
+  GtkTextView* view = GTK_TEXT_VIEW(WidgetOf("Widgets", "console")->FocusTarget());
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(gtk_text_view_get_buffer(view), &start, &end);
+  gchar* shown = gtk_text_buffer_get_text(gtk_text_view_get_buffer(view), &start, &end, FALSE);
+  Text expected;
+  for (int line = 0; line < 12; ++line) expected += all;
+  EXPECT_EQ(std::string(shown), LocalToUtf8(expected));
+  g_free(shown);
+  EXPECT_EQ(console.text(), expected);
+  GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+  EXPECT_TRUE(Pump([&] {
+    return gtk_adjustment_get_upper(v) > gtk_adjustment_get_page_size(v) &&
+           gtk_adjustment_get_value(v) + gtk_adjustment_get_page_size(v) >= gtk_adjustment_get_upper(v) - 1;
+  }));
+}
+
+// A unit shown after its window was drawn keeps its place in the stacking:
+// what lies above it in the form still takes the pointer and is seen.
+TEST_F(GtkViewTest, AUnitShownLaterStaysBelowTheUnitsListedAfterIt) {
+  Window& w = Open("Widgets");
+  w.U("under").SetShown(true);
+  ASSERT_TRUE(Pump([&] { return Mapped("Widgets", "under"); }));
+  Settle(200);
+  // Where the two overlap: 250, 170 in the window.
+  const Point shared{w.left() + 250, w.top() + 170};
+  ASSERT_TRUE(Xdo(MoveTo(shared) + " click 1"));
+  EXPECT_TRUE(Logged("over click"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "under click"), 0);
+  const std::string file = std::string(g_get_tmp_dir()) + "/ux_stacking.png";
+  ASSERT_TRUE(Xdo("mousemove --sync 1 1"));
+  Settle(200);
+  ASSERT_EQ(std::system(("import -window root -crop 4x4+" + std::to_string(shared.x) + "+" +
+                         std::to_string(shared.y) + " +repage " + file).c_str()), 0);
+  GdkPixbuf* shot = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  ASSERT_NE(shot, nullptr);
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  EXPECT_LT(p[0], 60);  // green, not blue
+  EXPECT_GT(p[1], 200);
   EXPECT_LT(p[2], 60);
   g_object_unref(shot);
 }
