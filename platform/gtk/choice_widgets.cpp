@@ -40,7 +40,9 @@ class CheckWidget : public UnitWidget {
 class ListWidget : public UnitWidget {
  public:
   explicit ListWidget(Unit& unit)
-      : UnitWidget(unit), scrolled_(gtk_scrolled_window_new(nullptr, nullptr)), list_(gtk_list_box_new()) {
+      : UnitWidget(unit),
+        scrolled_(gtk_scrolled_window_new(nullptr, nullptr)),
+        list_(gtk_list_box_new()) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_AUTOMATIC);
     gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list_), TRUE);
@@ -83,7 +85,11 @@ class ListWidget : public UnitWidget {
 
 }  // namespace
 
-std::unique_ptr<UnitWidget> MakeCheckWidget(Unit& unit) { return std::make_unique<CheckWidget>(unit); }
-std::unique_ptr<UnitWidget> MakeListWidget(Unit& unit) { return std::make_unique<ListWidget>(unit); }
+std::unique_ptr<UnitWidget> MakeCheckWidget(Unit& unit) {
+  return std::make_unique<CheckWidget>(unit);
+}
+std::unique_ptr<UnitWidget> MakeListWidget(Unit& unit) {
+  return std::make_unique<ListWidget>(unit);
+}
 
 }  // namespace ux::gtkview

@@ -75,7 +75,8 @@ class EditWidget : public UnitWidget {
     std::size_t i = 0;
     while (i < bytes.size()) {
       const std::size_t n = CharLength(bytes, i);
-      if (n == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80) break;  // lone lead byte at the end
+      if (n == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80)
+        break;  // lone lead byte at the end
       i += n;
     }
     carry_ = bytes.substr(i);
@@ -135,6 +136,8 @@ class EditWidget : public UnitWidget {
 
 }  // namespace
 
-std::unique_ptr<UnitWidget> MakeEditWidget(Unit& unit) { return std::make_unique<EditWidget>(unit); }
+std::unique_ptr<UnitWidget> MakeEditWidget(Unit& unit) {
+  return std::make_unique<EditWidget>(unit);
+}
 
 }  // namespace ux::gtkview

@@ -36,12 +36,15 @@ GlibLoop::~GlibLoop() {
   g_source_unref(postSource_);
 }
 
-std::uint64_t GlibLoop::NowMs() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
+std::uint64_t GlibLoop::NowMs() {
+  return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000);
+}
 
 void GlibLoop::FreeTick(gpointer data) { delete static_cast<Tick*>(data); }
 
 void GlibLoop::Arm(TimerId id, Timer& t) {
-  t.source = g_timeout_add_full(G_PRIORITY_DEFAULT, t.interval, OnTick, new Tick{this, id}, FreeTick);
+  t.source =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, t.interval, OnTick, new Tick{this, id}, FreeTick);
 }
 
 gboolean GlibLoop::OnTick(gpointer data) {

@@ -12,7 +12,8 @@ Rect ToRect(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
 GdkMonitor* PrimaryMonitor(GdkDisplay* display) {
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
   return monitor;
 }
 

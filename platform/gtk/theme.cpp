@@ -18,31 +18,49 @@ void OnParsingError(GtkCssProvider*, GtkCssSection* section, GError* error, gpoi
 
 const char* FontClass(FontFace face) {
   switch (face) {
-    case FontFace::YaHei: return "ux-font-yahei";
-    case FontFace::YaHeiLight: return "ux-font-light";
-    case FontFace::SimSun: return "ux-font-simsun";
-    case FontFace::Default: break;
+    case FontFace::YaHei:
+      return "ux-font-yahei";
+    case FontFace::YaHeiLight:
+      return "ux-font-light";
+    case FontFace::SimSun:
+      return "ux-font-simsun";
+    case FontFace::Default:
+      break;
   }
   return "ux-font-default";
 }
 
 const char* KindClass(UnitKind kind) {
   switch (kind) {
-    case UnitKind::WindowEx: return "ux-windowex";
-    case UnitKind::Button: return "ux-button";
-    case UnitKind::Label: return "ux-label";
-    case UnitKind::Picture: return "ux-picture";
+    case UnitKind::WindowEx:
+      return "ux-windowex";
+    case UnitKind::Button:
+      return "ux-button";
+    case UnitKind::Label:
+      return "ux-label";
+    case UnitKind::Picture:
+      return "ux-picture";
     case UnitKind::EditEx:
-    case UnitKind::Edit: return "ux-edit";
-    case UnitKind::GroupBox: return "ux-group";
-    case UnitKind::TabControl: return "ux-tabs";
-    case UnitKind::ListBox: return "ux-list";
-    case UnitKind::CheckBox: return "ux-check";
-    case UnitKind::ShapeBox: return "ux-shape";
-    case UnitKind::Timer: return "ux-timer";
-    case UnitKind::StatusBar: return "ux-status";
-    case UnitKind::WebFrame: return "ux-web";
-    case UnitKind::FileDialog: return "ux-filedialog";
+    case UnitKind::Edit:
+      return "ux-edit";
+    case UnitKind::GroupBox:
+      return "ux-group";
+    case UnitKind::TabControl:
+      return "ux-tabs";
+    case UnitKind::ListBox:
+      return "ux-list";
+    case UnitKind::CheckBox:
+      return "ux-check";
+    case UnitKind::ShapeBox:
+      return "ux-shape";
+    case UnitKind::Timer:
+      return "ux-timer";
+    case UnitKind::StatusBar:
+      return "ux-status";
+    case UnitKind::WebFrame:
+      return "ux-web";
+    case UnitKind::FileDialog:
+      return "ux-filedialog";
   }
   return "ux-unit";
 }
@@ -80,13 +98,13 @@ void InstallTheme() {
 std::string CssName(std::string_view name) {
   // Longest prefixes first.
   static const std::pair<const char*, const char*> prefixes[] = {
-      {"图片框EX", "picture-ex"}, {"编辑框EX", "edit-ex"},  {"分组框EX", "group-ex"},
-      {"选择夹EX", "tabs-ex"},    {"列表框EX", "list-ex"},  {"选择框EX", "check-ex"},
-      {"通用对话框", "filedialog"}, {"按钮EX", "button-ex"},  {"标签EX", "label-ex"},
-      {"窗口EX", "window-ex"},    {"图片框", "picture"},    {"编辑框", "edit"},
-      {"外形框", "shape"},        {"网页框", "web"},        {"状态条", "status"},
-      {"列表框", "list"},         {"选择框", "check"},      {"时钟", "timer"},
-      {"轮播", "carousel"},       {"按钮", "button"},       {"标签", "label"},
+      {"图片框EX", "picture-ex"},   {"编辑框EX", "edit-ex"}, {"分组框EX", "group-ex"},
+      {"选择夹EX", "tabs-ex"},      {"列表框EX", "list-ex"}, {"选择框EX", "check-ex"},
+      {"通用对话框", "filedialog"}, {"按钮EX", "button-ex"}, {"标签EX", "label-ex"},
+      {"窗口EX", "window-ex"},      {"图片框", "picture"},   {"编辑框", "edit"},
+      {"外形框", "shape"},          {"网页框", "web"},       {"状态条", "status"},
+      {"列表框", "list"},           {"选择框", "check"},     {"时钟", "timer"},
+      {"轮播", "carousel"},         {"按钮", "button"},      {"标签", "label"},
   };
   std::string out;
   std::size_t i = 0;
@@ -129,11 +147,14 @@ int FontPixels(const UnitForm& form) {
       if (form.height > 40 && !IsTextPanel(form)) return 18;  // tiles
       return 13;
     case UnitKind::EditEx:
-    case UnitKind::Edit: return form.multiline ? 13 : 14;
+    case UnitKind::Edit:
+      return form.multiline ? 13 : 14;
     case UnitKind::CheckBox:
     case UnitKind::ListBox:
-    case UnitKind::TabControl: return 13;
-    default: return 12;
+    case UnitKind::TabControl:
+      return 13;
+    default:
+      return 12;
   }
 }
 

@@ -172,7 +172,8 @@ class TextWidget : public UnitWidget {
   }
 
   void Changed(UnitChange what) override {
-    if (what == UnitChange::Caption) gtk_label_set_text(GTK_LABEL(label_), ToUtf8(unit().text()).c_str());
+    if (what == UnitChange::Caption)
+      gtk_label_set_text(GTK_LABEL(label_), ToUtf8(unit().text()).c_str());
   }
 
  private:
@@ -191,7 +192,9 @@ class ContainerWidget : public UnitWidget {
 
 }  // namespace
 
-std::unique_ptr<UnitWidget> MakeTextWidget(Unit& unit) { return std::make_unique<TextWidget>(unit); }
+std::unique_ptr<UnitWidget> MakeTextWidget(Unit& unit) {
+  return std::make_unique<TextWidget>(unit);
+}
 
 std::unique_ptr<UnitWidget> MakeContainerWidget(Unit& unit) {
   return std::make_unique<ContainerWidget>(unit);
@@ -201,19 +204,28 @@ std::unique_ptr<UnitWidget> MakeUnitWidget(Unit& unit) {
   switch (unit.kind()) {
     case UnitKind::Button:
     case UnitKind::Label:
-    case UnitKind::StatusBar: return MakeTextWidget(unit);
+    case UnitKind::StatusBar:
+      return MakeTextWidget(unit);
     case UnitKind::GroupBox:
-    case UnitKind::ShapeBox: return MakeContainerWidget(unit);
-    case UnitKind::Picture: return MakePictureWidget(unit);
+    case UnitKind::ShapeBox:
+      return MakeContainerWidget(unit);
+    case UnitKind::Picture:
+      return MakePictureWidget(unit);
     case UnitKind::EditEx:
-    case UnitKind::Edit: return MakeEditWidget(unit);
-    case UnitKind::CheckBox: return MakeCheckWidget(unit);
-    case UnitKind::ListBox: return MakeListWidget(unit);
-    case UnitKind::TabControl: return MakeTabWidget(unit);
-    case UnitKind::WebFrame: return MakeWebWidget(unit);
+    case UnitKind::Edit:
+      return MakeEditWidget(unit);
+    case UnitKind::CheckBox:
+      return MakeCheckWidget(unit);
+    case UnitKind::ListBox:
+      return MakeListWidget(unit);
+    case UnitKind::TabControl:
+      return MakeTabWidget(unit);
+    case UnitKind::WebFrame:
+      return MakeWebWidget(unit);
     case UnitKind::Timer:
     case UnitKind::WindowEx:
-    case UnitKind::FileDialog: break;
+    case UnitKind::FileDialog:
+      break;
   }
   return nullptr;
 }

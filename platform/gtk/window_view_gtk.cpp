@@ -18,9 +18,12 @@ bool IsWithin(const Unit& unit, const Unit* ancestor) {
 
 const char* BorderClass(Border border) {
   switch (border) {
-    case Border::None: return "ux-border-none";
-    case Border::Fixed: return "ux-border-fixed";
-    case Border::DialogFrame: return "ux-border-dialog";
+    case Border::None:
+      return "ux-border-none";
+    case Border::Fixed:
+      return "ux-border-fixed";
+    case Border::DialogFrame:
+      return "ux-border-dialog";
   }
   return "ux-border-none";
 }
@@ -104,7 +107,9 @@ void WindowViewGtk::UnitChanged(Unit& unit, UnitChange what) {
   UnitWidget* w = WidgetOf(unit);
   if (!w) return;
   switch (what) {
-    case UnitChange::Shown: UpdateVisibility(&unit); break;
+    case UnitChange::Shown:
+      UpdateVisibility(&unit);
+      break;
     case UnitChange::Bounds: {
       w->Resized();
       GtkWidget* parent = gtk_widget_get_parent(w->outer());
@@ -117,8 +122,11 @@ void WindowViewGtk::UnitChanged(Unit& unit, UnitChange what) {
       w->Changed(what);
       UpdateVisibility(&unit);
       break;
-    case UnitChange::Enabled: break;  // units are not disabled in this system
-    default: w->Changed(what); break;
+    case UnitChange::Enabled:
+      break;  // units are not disabled in this system
+    default:
+      w->Changed(what);
+      break;
   }
 }
 
@@ -128,17 +136,26 @@ void WindowViewGtk::TextAppended(Unit& unit, const Text& piece) {
 
 void WindowViewGtk::WindowChanged(WindowChange what) {
   switch (what) {
-    case WindowChange::Shown: ApplyShown(); break;
-    case WindowChange::Bounds: ApplyBounds(); break;
-    case WindowChange::State: ApplyState(); break;
+    case WindowChange::Shown:
+      ApplyShown();
+      break;
+    case WindowChange::Bounds:
+      ApplyBounds();
+      break;
+    case WindowChange::State:
+      ApplyState();
+      break;
     case WindowChange::Enabled:
       // A press that opened a modal window never saw its release.
       for (const auto& w : units_)
-        gtk_widget_unset_state_flags(w->outer(), static_cast<GtkStateFlags>(GTK_STATE_FLAG_ACTIVE |
-                                                                             GTK_STATE_FLAG_PRELIGHT));
+        gtk_widget_unset_state_flags(
+            w->outer(),
+            static_cast<GtkStateFlags>(GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_PRELIGHT));
       gtk_widget_set_sensitive(root_, window_.enabled());
       break;
-    case WindowChange::Parent: Embed(); break;
+    case WindowChange::Parent:
+      Embed();
+      break;
     case WindowChange::Activated:
       if (toplevel_ && window_.shown()) gtk_window_present(GTK_WINDOW(toplevel_));
       break;
@@ -158,7 +175,8 @@ void WindowViewGtk::MakeToplevel() {
   gtk_window_set_skip_pager_hint(top, !form.inTaskbar);
   GdkScreen* screen = gtk_widget_get_screen(toplevel_);
   if (gdk_screen_is_composited(screen)) {
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(toplevel_, visual);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
+      gtk_widget_set_visual(toplevel_, visual);
     gtk_style_context_add_class(gtk_widget_get_style_context(root_), "ux-composited");
   }
   const Rect& b = window_.bounds();
@@ -186,7 +204,8 @@ void WindowViewGtk::ApplyBounds() {
   const Rect& b = window_.bounds();
   if (embedded_) {
     GtkWidget* parent = gtk_widget_get_parent(root_);
-    if (IsCanvas(parent)) CanvasMove(parent, root_, b.left, b.top, Clamp0(b.width), Clamp0(b.height));
+    if (IsCanvas(parent))
+      CanvasMove(parent, root_, b.left, b.top, Clamp0(b.width), Clamp0(b.height));
     return;
   }
   if (!toplevel_) return;
@@ -256,8 +275,9 @@ void WindowViewGtk::PaintNow() {
   gulong id = 0;
   if (clock) {
     g_object_ref(clock);
-    id = g_signal_connect(clock, "after-paint",
-                          G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+    id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer flag) {
+                            *static_cast<bool*>(flag) = true;
+                          }),
                           &painted);
   }
   gtk_widget_queue_draw(GTK_WIDGET(top));

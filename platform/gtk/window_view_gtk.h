@@ -67,8 +67,8 @@ class WindowViewGtk : public WindowView {
 
   GtkPlatform& platform_;
   Window& window_;
-  GtkWidget* root_;                 // a reference of ours
-  GtkWidget* toplevel_ = nullptr;   // our own GtkWindow, made when first shown
+  GtkWidget* root_;                // a reference of ours
+  GtkWidget* toplevel_ = nullptr;  // our own GtkWindow, made when first shown
   bool embedded_ = false;
   bool iconified_ = false;
   bool rootPressed_ = false;

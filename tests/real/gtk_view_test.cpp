@@ -109,7 +109,9 @@ struct Point {
   int x, y;
 };
 
-gtkview::WindowViewGtk* ViewOf(Window& w) { return dynamic_cast<gtkview::WindowViewGtk*>(w.view()); }
+gtkview::WindowViewGtk* ViewOf(Window& w) {
+  return dynamic_cast<gtkview::WindowViewGtk*>(w.view());
+}
 
 // Where the model says the unit is on the screen: the window's place plus
 // the lefts and tops of the unit and its parents; the middle of the unit.
@@ -149,12 +151,21 @@ class GtkViewTest : public ::testing::Test {
     main_.width = 640;
     main_.height = 420;
     main_.units = {
-        MakeUnit("button", K::Button).At(20, 40, 100, 30).Caption("确定")
-            .On(E::Press, "button press").On(E::Click, "button click")
+        MakeUnit("button", K::Button)
+            .At(20, 40, 100, 30)
+            .Caption("确定")
+            .On(E::Press, "button press")
+            .On(E::Click, "button click")
             .On(E::DoubleClick, "button double"),
-        MakeUnit("label", K::Label).At(140, 46, 120, 17).Caption("保存")
-            .On(E::Click, "label click").On(E::PointerEnter, "label enter"),
-        MakeUnit("balloon", K::Label).At(300, 40, 120, 30).Hidden().Caption("提示")
+        MakeUnit("label", K::Label)
+            .At(140, 46, 120, 17)
+            .Caption("保存")
+            .On(E::Click, "label click")
+            .On(E::PointerEnter, "label enter"),
+        MakeUnit("balloon", K::Label)
+            .At(300, 40, 120, 30)
+            .Hidden()
+            .Caption("提示")
             .Colours(0xFFFFFF, 0xFF0000),
         MakeUnit("tab", K::TabControl).At(0, 90, 640, 250).On(E::TabChanged, "tab changed"),
         MakeUnit("onPage1", K::Label).In("tab", 1).At(20, 60, 120, 17).Caption("第一页"),
@@ -180,14 +191,23 @@ class GtkViewTest : public ::testing::Test {
     widgets_.height = 300;
     widgets_.units = {
         MakeUnit("list", K::ListBox).At(10, 10, 180, 120).On(E::ItemChosen, "item chosen"),
-        MakeUnit("check", K::CheckBox).At(10, 140, 180, 28).Caption("自动保存")
+        MakeUnit("check", K::CheckBox)
+            .At(10, 140, 180, 28)
+            .Caption("自动保存")
             .On(E::Click, "check click"),
         MakeUnit("console", K::EditEx).At(200, 10, 210, 120).Multiline().ReadOnly(),
         // Hidden at first and listed first: once shown it still lies below.
-        MakeUnit("under", K::Label).At(200, 150, 120, 40).Hidden().Caption("下")
-            .Colours(0xFFFFFF, 0x0000FF).On(E::Click, "under click"),
-        MakeUnit("over", K::Label).At(240, 160, 120, 40).Caption("上")
-            .Colours(0xFFFFFF, 0x00FF00).On(E::Click, "over click"),
+        MakeUnit("under", K::Label)
+            .At(200, 150, 120, 40)
+            .Hidden()
+            .Caption("下")
+            .Colours(0xFFFFFF, 0x0000FF)
+            .On(E::Click, "under click"),
+        MakeUnit("over", K::Label)
+            .At(240, 160, 120, 40)
+            .Caption("上")
+            .Colours(0xFFFFFF, 0x00FF00)
+            .On(E::Click, "over click"),
     };
     for (const WindowForm* f : {&main_, &second_, &host_, &widgets_}) forms_.Add(*f);
 
@@ -299,7 +319,8 @@ TEST_F(GtkViewTest, WindowsAndUnitsStandWhereTheModelPutsThem) {
   GtkWindow* top = ViewOf(w)->Toplevel();
   EXPECT_FALSE(gtk_window_get_decorated(top));
   runtime_->U("Main", "tab").SetCurrentPage(2);  // so that the group box's button is shown
-  ASSERT_TRUE(Pump([&] { return gtk_widget_get_allocated_width(WidgetOf("Main", "inGroup")->outer()) == 80; }));
+  ASSERT_TRUE(Pump(
+      [&] { return gtk_widget_get_allocated_width(WidgetOf("Main", "inGroup")->outer()) == 80; }));
   for (const char* name : {"button", "label", "tab", "onPage2", "inGroup", "edit"}) {
     Unit& u = w.U(name);
     const Point c = ModelCentre(u);
@@ -335,7 +356,8 @@ TEST_F(GtkViewTest, WindowsAndUnitsStandWhereTheModelPutsThem) {
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(top)), &x, &y);
     return gtk_widget_get_allocated_width(GTK_WIDGET(top)) == 640 &&
-           x == screen.left + (screen.width - 640) / 2 && y == screen.top + (screen.height - 420) / 2;
+           x == screen.left + (screen.width - 640) / 2 &&
+           y == screen.top + (screen.height - 420) / 2;
   }));
 }
 
@@ -349,7 +371,8 @@ TEST_F(GtkViewTest, PointerInputReachesTheHandlersThroughTheRuntime) {
   const Case cases[] = {
       {"button", "click 1", {"button press", "button click"}},
       // As on the original platform: press, click, double click, click.
-      {"button", "click --repeat 2 --delay 120 1",
+      {"button",
+       "click --repeat 2 --delay 120 1",
        {"button press", "button click", "button double", "button click"}},
       {"label", "", {"label enter"}},
       {"label", "click 1", {"label enter", "label click"}},
@@ -453,8 +476,9 @@ TEST_F(GtkViewTest, TheHotKeyRaisesItsClickInEveryWindowBeforeTheFocusedUnit) {
   int expected = 0;
   for (const Case c : {Case{"Main", "edit"}, Case{"Second", "edit2"}}) {
     ASSERT_TRUE(Click(c.window, c.unit));
-    ASSERT_TRUE(Pump([&] { return gtk_widget_has_focus(WidgetOf(c.window, c.unit)->FocusTarget()); }))
-        << c.window;
+    ASSERT_TRUE(Pump([&] {
+      return gtk_widget_has_focus(WidgetOf(c.window, c.unit)->FocusTarget());
+    })) << c.window;
     ASSERT_TRUE(Xdo("key ctrl+s"));
     ++expected;
     EXPECT_TRUE(Pump([&] { return std::count(log.begin(), log.end(), "label click") == expected; }))
@@ -485,7 +509,8 @@ TEST_F(GtkViewTest, ADragOnAPressMovesTheWindowAndTheModelLearnsWhere) {
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
     return x == left + 60 && y == top + 40 && w.left() == x && w.top() == y;
-  })) << w.left() << "," << w.top();
+  })) << w.left()
+      << "," << w.top();
 }
 
 TEST_F(GtkViewTest, AnEmbeddedWindowIsSeenExactlyWhenItsShapeBoxIs) {
@@ -594,11 +619,13 @@ TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
   GtkWidget* outer = WidgetOf("Widgets", "list")->outer();
   GtkWidget* row = nullptr;
   std::function<void(GtkWidget*)> find = [&](GtkWidget* wdg) {
-    if (GTK_IS_LIST_BOX(wdg)) row = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(wdg), 1));
+    if (GTK_IS_LIST_BOX(wdg))
+      row = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(wdg), 1));
     else if (GTK_IS_CONTAINER(wdg))
-      gtk_container_foreach(GTK_CONTAINER(wdg), [](GtkWidget* c, gpointer f) {
-        (*static_cast<std::function<void(GtkWidget*)>*>(f))(c);
-      }, &find);
+      gtk_container_foreach(
+          GTK_CONTAINER(wdg),
+          [](GtkWidget* c, gpointer f) { (*static_cast<std::function<void(GtkWidget*)>*>(f))(c); },
+          &find);
   };
   find(outer);
   ASSERT_NE(row, nullptr);
@@ -641,7 +668,8 @@ TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
   GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
   EXPECT_TRUE(Pump([&] {
     return gtk_adjustment_get_upper(v) > gtk_adjustment_get_page_size(v) &&
-           gtk_adjustment_get_value(v) + gtk_adjustment_get_page_size(v) >= gtk_adjustment_get_upper(v) - 1;
+           gtk_adjustment_get_value(v) + gtk_adjustment_get_page_size(v) >=
+               gtk_adjustment_get_upper(v) - 1;
   }));
 }
 
@@ -661,7 +689,9 @@ TEST_F(GtkViewTest, AUnitShownLaterStaysBelowTheUnitsListedAfterIt) {
   ASSERT_TRUE(Xdo("mousemove --sync 1 1"));
   Settle(200);
   ASSERT_EQ(std::system(("import -window root -crop 4x4+" + std::to_string(shared.x) + "+" +
-                         std::to_string(shared.y) + " +repage " + file).c_str()), 0);
+                         std::to_string(shared.y) + " +repage " + file)
+                            .c_str()),
+            0);
   GdkPixbuf* shot = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
   ASSERT_NE(shot, nullptr);
   const guchar* p = gdk_pixbuf_get_pixels(shot);
@@ -721,7 +751,9 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
   std::vector<std::string> filters;
   std::string startFolder;
   int waited = 0;
-  auto chooser = [] { return OpenDialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); }); };
+  auto chooser = [] {
+    return OpenDialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+  };
   DialogScript script;
   script.steps = {
       [&] {
@@ -786,7 +818,8 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
           gchar* current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
           const bool there = current && FileSystemPath(folder) == current;
           g_free(current);
-          if (there) gtk_dialog_response(GTK_DIALOG(d), choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+          if (there)
+            gtk_dialog_response(GTK_DIALOG(d), choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
           return there;
         }};
     g_timeout_add(100, DialogScript::Tick, &pick);
@@ -877,7 +910,8 @@ TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTh
       PangoFont* font = pango_context_load_font(pango, pango_context_get_font_description(pango));
       ASSERT_NE(font, nullptr);
       PangoFontDescription* used = pango_font_describe(font);
-      EXPECT_STREQ(pango_font_description_get_family(used), "WenQuanYi Micro Hei") << LocalToUtf8(name);
+      EXPECT_STREQ(pango_font_description_get_family(used), "WenQuanYi Micro Hei")
+          << LocalToUtf8(name);
       pango_font_description_free(used);
       g_object_unref(font);
       // A one-line label of 17 pixels holds its line whole.
