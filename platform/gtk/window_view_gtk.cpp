@@ -309,6 +309,16 @@ void WindowViewGtk::BeginMoveDrag() {
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
   }
   if (event) gdk_event_free(event);
+  // A button already released (a quick click) moves nothing, as with the
+  // original platform's move loop; a drag begun now would take the next
+  // click's release as its end and put the window back where it was.
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(top));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkModifierType state = static_cast<GdkModifierType>(0);
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(GTK_WIDGET(top))),
+                                 pointer, nullptr, nullptr, &state);
+  const guint held = button >= 1 && button <= 5 ? GDK_BUTTON1_MASK << (button - 1) : 0;
+  if (!(state & held)) return;
   gtk_window_begin_move_drag(top, button, x, y, time);
 }
 

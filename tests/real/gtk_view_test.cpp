@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -103,7 +104,19 @@ void Settle(int ms) {
   Pump([] { return false; }, ms);
 }
 
-bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+// Runs xdotool while the GUI thread goes on handling events, as it does
+// while a real user moves and clicks.
+bool Xdo(const std::string& args) {
+  std::atomic<int> status{-1};
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    status = std::system(("xdotool " + args).c_str());
+    done = true;
+  });
+  Pump([&] { return done.load(); }, 30000);
+  user.join();
+  return status == 0;
+}
 
 struct Point {
   int x, y;
@@ -347,8 +360,11 @@ TEST_F(GtkViewTest, WindowsAndUnitsStandWhereTheModelPutsThem) {
   runtime_->SetState("Main", WindowState::Maximized);
   const Rect area = platform_->WorkArea(w);
   EXPECT_TRUE(Pump([&] {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(top)), &x, &y);
     return gtk_widget_get_allocated_width(GTK_WIDGET(top)) == area.width &&
-           gtk_widget_get_allocated_height(GTK_WIDGET(top)) == area.height;
+           gtk_widget_get_allocated_height(GTK_WIDGET(top)) == area.height && x == area.left &&
+           y == area.top;
   }));
   runtime_->SetState("Main", WindowState::Normal);
   const Rect screen = platform_->PrimaryScreen();
@@ -503,7 +519,12 @@ TEST_F(GtkViewTest, EscAndTheCloseRequestCloseAWindowThroughTheRuntime) {
 TEST_F(GtkViewTest, ADragOnAPressMovesTheWindowAndTheModelLearnsWhere) {
   Window& w = Open("Main");
   const int left = w.left(), top = w.top();
-  ASSERT_TRUE(Click("Main", "drag", "mousedown 1 mousemove_relative --sync 60 40 mouseup 1"));
+  log.clear();
+  ASSERT_TRUE(Click("Main", "drag", "mousedown 1"));
+  Settle(300);  // the press has begun the drag
+  ASSERT_TRUE(Xdo("mousemove_relative --sync 60 40"));
+  Settle(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
   GtkWindow* window = ViewOf(w)->Toplevel();
   EXPECT_TRUE(Pump([&] {
     int x = 0, y = 0;
