@@ -91,8 +91,12 @@ gboolean WindowViewGtk::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpoint
   Runtime& runtime = self->window_.runtime();
   if (unitWidget && unitWidget->unit().kind() == UnitKind::WebFrame) {
     if (TakePageKey(*event)) {  // the page left it: now the unit's key down
-      return runtime.UserKey(window, unit, key.keyCode, key.modifiers) ? GDK_EVENT_PROPAGATE
-                                                                       : GDK_EVENT_STOP;
+      if (runtime.UserKey(window, unit, key.keyCode, key.modifiers)) return GDK_EVENT_PROPAGATE;
+      // Discarded. The view still has to see the key it sent back once more:
+      // until it does, it takes the next key for another one of its own and
+      // keeps it from the page (Ctrl+A after Ctrl would never reach Monaco).
+      gtk_widget_event(focus, reinterpret_cast<GdkEvent*>(event));
+      return GDK_EVENT_STOP;
     }
     if (!runtime.UserKey(window, "", key.keyCode, key.modifiers)) return GDK_EVENT_STOP;
     GivePageKey(*event);
