@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,32 +42,34 @@ class PrivateDisplay {
     gchar* xvfb = g_find_program_in_path("Xvfb");
     if (!xvfb) return;
     g_free(xvfb);
-    for (int n = 200 + getpid() % 500, tries = 0; tries < 40 && pid_ <= 0; ++n, ++tries) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (g_file_test(lock.c_str(), G_FILE_TEST_EXISTS)) continue;
-      const std::string display = ":" + std::to_string(n);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (pid < 0) return;
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-      bool up = false;
-      while (!up && g_get_monotonic_time() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
-        up = g_file_test(socket.c_str(), G_FILE_TEST_EXISTS);
-        if (!up) g_usleep(20000);
-      }
-      if (up) {
-        pid_ = pid;
-        g_setenv("DISPLAY", display.c_str(), TRUE);
-      } else {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      // Xvfb picks a free display and writes its number to the pipe.
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
     }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    pid_ = pid;
+    g_setenv("DISPLAY", (":" + number).c_str(), TRUE);
   }
   ~PrivateDisplay() {
     if (pid_ <= 0) return;
@@ -249,7 +252,7 @@ class GtkViewTest : public ::testing::Test {
       handlers_.Add(name, Handler([this, name](const EventArgs& a) {
                       log.push_back(std::string(name) + " " + std::to_string(a.keyCode) + " " +
                                     std::to_string(a.modifiers));
-                      return a.keyCode != 'Q';  // Q is discarded
+                      return a.keyCode != 'Q' && a.keyCode != 113;  // Q and F2 are discarded
                     }));
     handlers_.Add("drag", Handler([](const EventArgs&) {
                     Ui().BeginMoveDrag("Main");
@@ -596,6 +599,9 @@ TEST_F(GtkViewTest, APageTakesItsKeysFirstButNotTheHotKey) {
   // used do not.
   ASSERT_TRUE(Xdo("key F2"));
   EXPECT_TRUE(Logged("web key 113 0", 10000));
+  // The handler discarded F2; the page still gets the keys after it.
+  ASSERT_TRUE(Xdo("type --delay 80 z"));
+  EXPECT_TRUE(Pump([&] { return frame->ElementText("o") == Text("xyz"); }, 10000));
   EXPECT_EQ(std::count(log.begin(), log.end(), "web key 88 0"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "web key 83 1"), 0);
 }
