@@ -3,17 +3,18 @@
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
 #include "ide/globals.h"
+#include "platform/web_frame.h"
 #include "platform/window_model.h"
 
 namespace ux {
 namespace {
 
-// The lab page is still loading when its text is appended, and a script
-// has no effect before the page is there. Try again until the editor holds
-// the text (appending to an empty editor always gives the same content, so
-// a late duplicate changes nothing), for a few seconds at most.
+// The lab page is still loading when its text is appended, and a snippet
+// has no effect before the page has its editor. The text is appended again
+// once the editor is there (an editor that has it already is left alone),
+// checking for a while.
 constexpr int kLabRetryMs = 250;
-constexpr int kLabRetries = 40;
+constexpr int kLabRetries = 240;
 TimerId g_labTimer = 0;
 int g_labTries = 0;
 
@@ -23,15 +24,14 @@ void StopLabRetries() {
 }
 
 void RetryLabText() {
-  if (!g_labEditor || !Ui().IsLoaded("LabHost") || ++g_labTries > kLabRetries) {
+  WebFrame* frame = FindWebFrame("LabHost", "网页框3");
+  if (!g_labEditor || !frame || ++g_labTries > kLabRetries) {
     StopLabRetries();
     return;
   }
-  if (FindText(g_labEditor->GetText(), kLabText) != 0) {
-    StopLabRetries();
-    return;
-  }
-  g_labEditor->AppendText(kLabText);
+  if (!frame->EditorReady()) return;
+  StopLabRetries();
+  if (FindText(g_labEditor->GetText(), kLabText) == 0) g_labEditor->AppendText(kLabText);
 }
 
 }  // namespace

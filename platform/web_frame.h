@@ -26,6 +26,10 @@ class WebFrame {
   // local code page, every line break as CR LF. Empty when there is no page
   // or no such element.
   virtual std::optional<Text> ElementText(std::string_view id) = 0;
+
+  // True once the page has created its editor. A snippet run before then
+  // has no effect, or takes effect later, when the editor appears.
+  virtual bool EditorReady() = 0;
 };
 
 // How handlers reach the frame of a window's web-frame unit. The window

@@ -585,8 +585,11 @@ void Runtime::UserSelectedPage(std::string_view window, std::string_view unit, i
   UserEvent(window, unit, EventKind::TabChanged);
 }
 
-bool Runtime::UserKey(std::string_view window, std::string_view unit, int keyCode,
+bool Runtime::UserKey(std::string_view windowName, std::string_view unitName, int keyCode,
                       int modifiers) {
+  // Copies: a handler may destroy the window whose name the caller passed.
+  const std::string window(windowName);
+  const std::string unit(unitName);
   Window* w = FindWindow(window);
   if (!w || !w->enabled_) return false;
   for (const auto& hk : hotKeys_) {

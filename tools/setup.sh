@@ -9,14 +9,17 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev duktape-dev
-  openjdk-17-jdk-headless locales xdg-utils nodejs npm
-  xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei python3
+  openjdk-17-jdk-headless locales xdg-utils
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js and npm may come from elsewhere than Debian; only a machine without
+# npm gets Debian's.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive

@@ -35,7 +35,7 @@ class WebFrameGtk : public WebFrame {
 
   // True once the editor page has created its editor (the page sets the
   // global uxEditorReady then).
-  bool EditorReady();
+  bool EditorReady() override;
 
  private:
   // Runs the UTF-8 script and turns the main loop until it has finished.

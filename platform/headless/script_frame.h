@@ -54,6 +54,7 @@ class ScriptFrame : public WebFrame {
 
   // True once the page has created its editor.
   bool HasEditor();
+  bool EditorReady() override { return HasEditor(); }
   // The editor's text as it holds it (local code page, breaks unchanged).
   Text EditorText();
   // Replaces the editor's text as typing would, raising the change event.
