@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "support/frame_directory.h"
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
 #include "platform/event_hold.h"
@@ -52,19 +53,7 @@ struct Host {
   GtkWidget* window;
 };
 
-class Directory : public WebFrameDirectory {
- public:
-  WebFrame* FindWebFrame(std::string_view window, std::string_view unit) override {
-    auto it = frames_.find({std::string(window), std::string(unit)});
-    return it == frames_.end() ? nullptr : it->second;
-  }
-  void Add(const Text& window, const Text& unit, WebFrame* frame) {
-    frames_[{window, unit}] = frame;
-  }
-
- private:
-  std::map<std::pair<std::string, std::string>, WebFrame*> frames_;
-};
+using Directory = ux::testing::FrameDirectory;
 
 // The value of a script expression, read back through a hidden element.
 Text Probe(WebFrame& frame, const Text& expression) {

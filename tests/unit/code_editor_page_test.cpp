@@ -1,3 +1,4 @@
+#include "support/frame_directory.h"
 #include "editor/code_editor_page.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,7 @@ fs::path SourcePageTemplate() {
          "code.html";
 }
 
-class TestDirectory : public WebFrameDirectory {
- public:
-  WebFrame* FindWebFrame(std::string_view window, std::string_view unit) override {
-    auto it = frames_.find({std::string(window), std::string(unit)});
-    return it == frames_.end() ? nullptr : it->second;
-  }
-  void Add(const Text& window, const Text& unit, WebFrame* frame) {
-    frames_[{window, unit}] = frame;
-  }
-
- private:
-  std::map<std::pair<std::string, std::string>, WebFrame*> frames_;
-};
+using TestDirectory = ux::testing::FrameDirectory;
 
 // A program folder (its name has a blank and Chinese characters, as users'
 // folders do) holding a copy of the page template, and three hosts whose

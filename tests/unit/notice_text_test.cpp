@@ -8,6 +8,7 @@
 
 #include "platform/http.h"
 #include "platform/opener.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -121,27 +122,7 @@ TEST(WireAddress, Utf8AndPercentEncoding) {
   EXPECT_EQ(WireAddress(std::string("http://h/\0x", 10)), "");
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ux::testing::ScopedEnv;
 
 TEST(Links, AddressesOnTheSiteAndTheDownloadServer) {
   ScopedEnv site("UX_SITE_ADDRESS", "http://site.test");
