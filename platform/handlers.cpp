@@ -25,16 +25,11 @@ void HandlerTable::Add(std::string name, void (*f)(int)) {
   Add(std::move(name), Handler([f](const EventArgs& a) { f(a.item); return true; }));
 }
 
-void HandlerTable::AddPlaceholder(std::string name) {
-  placeholders_.push_back(name);
-  Add(std::move(name), Handler([](const EventArgs&) { return true; }));
-}
 
 const Handler* HandlerTable::Find(std::string_view name) const {
   auto it = handlers_.find(name);
   return it == handlers_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> HandlerTable::Placeholders() const { return placeholders_; }
 
 }  // namespace ux

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ux {
 
@@ -24,15 +23,11 @@ class HandlerTable {
   void Add(std::string name, void (*f)());
   void Add(std::string name, bool (*f)(int keyCode, int modifiers));
   void Add(std::string name, void (*f)(int item));
-  // A name whose handler is not built yet: bound to nothing, and listed.
-  void AddPlaceholder(std::string name);
 
   const Handler* Find(std::string_view name) const;
-  std::vector<std::string> Placeholders() const;
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;
-  std::vector<std::string> placeholders_;
 };
 
 }  // namespace ux

@@ -40,7 +40,7 @@ std::set<std::string> HandlerNamesOfForms(const FormCatalog& forms) {
 // ------------------------------------------------------------ handler table
 
 TEST(SystemHandlersTest, EveryNameIsBoundExactlyOnce) {
-  // A name both in the placeholder list and bound for real aborts here.
+  // A name bound twice aborts here.
   EXPECT_EXIT(
       {
         HandlerTable table;
@@ -50,24 +50,12 @@ TEST(SystemHandlersTest, EveryNameIsBoundExactlyOnce) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SystemHandlersTest, TheCatalogValidatesAndEveryPlaceholderIsUsedByAForm) {
+TEST(SystemHandlersTest, EveryHandlerTheFormsNameIsBound) {
   HandlerTable table;
   RegisterSystemHandlers(table);
   EXPECT_EQ(SystemForms().Validate(table), "");
-
-  const std::set<std::string> used = HandlerNamesOfForms(SystemForms());
-  std::string listed;
-  for (const std::string& name : table.Placeholders()) {
-    EXPECT_TRUE(used.count(name)) << name << " is a placeholder no form binds";
-    listed += (listed.empty() ? "" : " ") + name;
-  }
-  ::testing::Test::RecordProperty("placeholders", listed);
-  std::cout << "[ placeholders " << table.Placeholders().size() << " of " << used.size()
-            << " ] " << listed << "\n";
-  // The toast is built: its tick must be the real handler.
-  const auto placeholders = table.Placeholders();
-  EXPECT_EQ(std::count(placeholders.begin(), placeholders.end(), "OnToastTimer"), 0);
-  EXPECT_NE(table.Find("OnToastTimer"), nullptr);
+  for (const std::string& name : HandlerNamesOfForms(SystemForms()))
+    EXPECT_NE(table.Find(name), nullptr) << name;
 }
 
 // ------------------------------------------------------------ windows
