@@ -125,7 +125,7 @@ class RoadOfOneRequest(unittest.TestCase):
         d = self.display
         d.set_clipboard("<nothing copied>")
         program.click(place)
-        time.sleep(0.3)
+        time.sleep(0.6)  # the editor takes the focus once the click is handled
         d.key("ctrl+a")
         d.key("ctrl+c")
         time.sleep(0.3)
@@ -177,6 +177,7 @@ class RoadOfOneRequest(unittest.TestCase):
 
             # 3. Chinese code into the left editor; its Java in the right one.
             program.click(LEFT_EDITOR)
+            time.sleep(0.6)  # the editor takes the focus once the click is handled
             d.key("ctrl+a")
             d.type(SOURCE)
             typed = self.copy_from(program, LEFT_EDITOR)
@@ -210,6 +211,7 @@ class RoadOfOneRequest(unittest.TestCase):
 
             # 6. Ctrl+S writes the source; reopening shows the same source.
             program.click(LEFT_EDITOR)
+            time.sleep(0.6)
             d.key("ctrl+s")
             wait_until("the saved source", lambda: "两倍是" in read_gbk(project))
             saved = read_gbk(project)
