@@ -247,6 +247,9 @@ class Runtime : public WebFrameDirectory {
   std::vector<std::string> LoadedWindows() const;
   // The depth of handlers now running (tests).
   int HandlerDepth() const { return depth_; }
+  // User events wait in the queue for a handler that is still running: input
+  // the views handle themselves (typing into a box) should wait behind them.
+  bool HasQueuedEvents() const { return !queue_.empty(); }
 
  private:
   friend class Unit;

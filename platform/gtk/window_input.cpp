@@ -41,6 +41,31 @@ void GivePageKey(const GdkEventKey& e) {
   g_pageKeys.push_back(KeyOf(e));
 }
 
+// A key typed while an earlier press still waits in the runtime's queue
+// (a handler was running, or a page script) waits too: a press into a box
+// that clears its hint must come before the letters typed after it.
+std::deque<GdkEvent*> g_deferredKeys;
+guint g_replaySource = 0;
+
+gboolean ReplayDeferredKeys(gpointer) {
+  if (UiAvailable() && Ui().HasQueuedEvents()) return G_SOURCE_CONTINUE;
+  g_replaySource = 0;
+  std::deque<GdkEvent*> keys;
+  keys.swap(g_deferredKeys);
+  for (GdkEvent* event : keys) {
+    if (UiAvailable()) gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+bool DeferKeyBehindQueuedEvents(Runtime& runtime, GdkEventKey* event) {
+  if (!runtime.HasQueuedEvents() && g_deferredKeys.empty()) return false;
+  g_deferredKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+  if (g_replaySource == 0) g_replaySource = g_timeout_add(5, ReplayDeferredKeys, nullptr);
+  return true;
+}
+
 }  // namespace
 
 void WindowViewGtk::ConnectToplevel() {
@@ -80,6 +105,7 @@ gboolean WindowViewGtk::OnRootRelease(GtkWidget* widget, GdkEventButton* event, 
 
 gboolean WindowViewGtk::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<WindowViewGtk*>(data);
+  if (DeferKeyBehindQueuedEvents(self->window_.runtime(), event)) return GDK_EVENT_STOP;
   const KeyInput key = MapKey(*event);
   if (key.keyCode == 0) return GDK_EVENT_PROPAGATE;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));

@@ -24,6 +24,7 @@
 #include "forms/forms.h"
 #include "ide/globals.h"
 #include "ide/system_handlers.h"
+#include "platform/event_hold.h"
 #include "platform/files.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
@@ -191,6 +192,7 @@ class GtkViewTest : public ::testing::Test {
         MakeUnit("edit", K::EditEx).At(20, 350, 240, 26).On(E::KeyDown, "edit key"),
         MakeUnit("box", K::ShapeBox).At(300, 350, 300, 60).Hidden(),
         MakeUnit("drag", K::Button).At(540, 0, 100, 30).On(E::Press, "drag"),
+        MakeUnit("hinted", K::EditEx).At(440, 40, 180, 26).Caption("提示").On(E::Press, "hint press"),
     };
     main_.units[3].pageTitles = {"一", "二", "三"};
     second_.name = "Second";
@@ -254,6 +256,11 @@ class GtkViewTest : public ::testing::Test {
                                     std::to_string(a.modifiers));
                       return a.keyCode != 'Q' && a.keyCode != 113;  // Q and F2 are discarded
                     }));
+    handlers_.Add("hint press", Handler([](const EventArgs&) {
+                    Unit& box = Ui().U("Main", "hinted");
+                    if (box.text() == "提示") box.SetText("");
+                    return true;
+                  }));
     handlers_.Add("drag", Handler([](const EventArgs&) {
                     Ui().BeginMoveDrag("Main");
                     return true;
@@ -482,6 +489,21 @@ TEST_F(GtkViewTest, KeysTypedIntoAnEditBoxReachItsTextAndItsKeyDown) {
   EXPECT_EQ(edit.text(), "中文");
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(WidgetOf("Main", "edit")->FocusTarget())),
                LocalToUtf8("中文").c_str());
+}
+
+TEST_F(GtkViewTest, KeysTypedBehindAWaitingPressComeAfterItsHandler) {
+  Window& w = Open("Main");
+  Unit& box = w.U("hinted");
+  {
+    HoldEvents hold;  // as while a page script runs: the press waits
+    ASSERT_TRUE(Click("Main", "hinted"));
+    ASSERT_TRUE(Pump([&] { return runtime_->HasQueuedEvents(); }));
+    ASSERT_TRUE(Xdo("type --delay 60 ab"));
+    Settle(300);
+    EXPECT_EQ(box.text(), "提示");  // nothing typed in front of the waiting press
+  }
+  // The press clears the hint first; the letters follow.
+  EXPECT_TRUE(Pump([&] { return box.text() == "ab"; })) << LocalToUtf8(box.text());
 }
 
 TEST_F(GtkViewTest, TheHotKeyRaisesItsClickInEveryWindowBeforeTheFocusedUnit) {
