@@ -1,6 +1,11 @@
 #include "runner/shell_handlers.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,17 +51,140 @@ void OnGuiThread(std::function<void()> fn) {
   });
 }
 
+// What the shell prints reaches the console in batches. One queued task per
+// piece kept the GUI thread's queue never empty while a program printed
+// fast, and nothing the loop runs after posted work (layout, painting, the
+// editors' pages) got a turn until the program had finished. So at most one
+// batch waits in the queue, batches come no faster than a screen's frames,
+// and a program that prints faster than the console takes it in waits at
+// its pipe, as at a terminal, instead of piling up here.
+class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kFrame = std::chrono::milliseconds(16);
+  static constexpr std::size_t kMostWaiting = 1 << 20;
+  // The shell's callbacks must not wait for the thread that stops it. Stop
+  // and the main window's end release the reader first; a reader nobody
+  // released (the shell object deleted at exit) waits no longer than this.
+  static constexpr auto kLongestWait = std::chrono::milliseconds(200);
+
+  ~ConsoleFeed() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    wake_.notify_all();
+    if (pacer_.joinable()) pacer_.join();
+  }
+
+  // Reader thread.
+  void Output(std::string piece) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, kLongestWait,
+                   [&] { return waiting_ < kMostWaiting || released_ || ending_; });
+    waiting_ += piece.size();
+    if (batch_.empty() || batch_.back().lineFinished)
+      batch_.push_back({false, std::move(piece)});
+    else
+      batch_.back().bytes += piece;
+    StartPacer();
+    wake_.notify_all();
+  }
+
+  // Reader thread: after everything printed before it.
+  void LineFinished(std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch_.push_back({true, std::move(line)});
+    StartPacer();
+    wake_.notify_all();
+  }
+
+  // Before Stop: a reader waiting for room goes on, so Stop can end it.
+  void ReleaseReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  struct Entry {
+    bool lineFinished;
+    std::string bytes;  // output, or the finished line
+  };
+
+  void StartPacer() {
+    if (!pacer_.joinable()) pacer_ = std::thread([this] { Pace(); });
+  }
+
+  void Pace() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return ending_ || (!batch_.empty() && !queued_); });
+      if (ending_) return;
+      if (wake_.wait_until(lock, lastDelivery_ + kFrame, [&] { return ending_; })) return;
+      queued_ = true;
+      lock.unlock();
+      OnGuiThread([self = weak_from_this()] {
+        if (auto feed = self.lock()) feed->Deliver();
+      });
+      lock.lock();
+    }
+  }
+
+  // GUI thread. The next batch waits a frame from the end of this one, so
+  // the loop lays out and paints between two batches however long they take.
+  void Deliver() {
+    std::vector<Entry> batch;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.swap(batch_);
+      waiting_ = 0;
+    }
+    wake_.notify_all();
+    for (Entry& e : batch) {
+      if (e.lineFinished)
+        OnLineFinished(e.bytes);
+      else
+        OutputBox().AppendText(e.bytes);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queued_ = false;
+      lastDelivery_ = Clock::now();
+    }
+    wake_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Entry> batch_;
+  std::size_t waiting_ = 0;  // output bytes in batch_
+  bool queued_ = false;      // a delivery waits in the GUI thread's queue
+  bool released_ = false;
+  bool ending_ = false;
+  Clock::time_point lastDelivery_{};
+  std::thread pacer_;
+};
+
+// The feed of the shell now running. The shell's callbacks own it, so it
+// ends with the shell object, after the reader thread.
+std::weak_ptr<ConsoleFeed> g_feed;  // GUI thread only
+
+void ReleaseShellReader() {
+  if (auto feed = g_feed.lock()) feed->ReleaseReader();
+}
+
 }  // namespace
 
 void StartCommandShell() {
   ShellProcess::Options options;
   options.startFolder = ShellStartFolder();
-  options.onOutput = [](std::string piece) {
-    OnGuiThread([piece = std::move(piece)] { OutputBox().AppendText(piece); });
-  };
-  options.onLineFinished = [](std::string line) {
-    OnGuiThread([line = std::move(line)] { OnLineFinished(line); });
-  };
+  auto feed = std::make_shared<ConsoleFeed>();
+  g_feed = feed;
+  options.onOutput = [feed](std::string piece) { feed->Output(std::move(piece)); };
+  options.onLineFinished = [feed](std::string line) { feed->LineFinished(std::move(line)); };
   // The reader's first act: an empty output box.
   OnGuiThread([] { OutputBox().SetText(""); });
   if (g_shell) g_shell->Start(std::move(options));
@@ -79,12 +207,14 @@ void StopRunningProgram() {
     ShowToast("没 有 正 在 运 行 的 程 序 哦 !");
     return;
   }
+  ReleaseShellReader();
   if (g_shell) g_shell->Stop();
   DeleteAllPending();
   g_runState = kRunStateStart;
 }
 
 void OnMainWindowClosing() {
+  ReleaseShellReader();
   if (g_shell) g_shell->Stop();
   DeleteAllPending();
 }

@@ -1,6 +1,8 @@
 // Edit boxes: a one-line entry, or a text view in a scrolled window when the
 // form asks for several lines. What the user types goes back to the unit's
 // text; texts set by handlers do not echo back.
+#include <string>
+
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
 
@@ -35,7 +37,10 @@ class EditWidget : public UnitWidget {
       SetInner(scrolled_);
       signals_.Connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
       // The text view lays new lines out bit by bit: the end is where the
-      // last append put the view only once the layout is complete.
+      // last append put the view only once the layout is complete. The view
+      // goes back to the end once per frame while it grows: following at
+      // once chained the layout's steps, and with many wrapped lines the GUI
+      // thread went seconds without a frame.
       signals_.Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(text_)), "changed",
                        G_CALLBACK(OnLayoutGrew), this);
       signals_.Connect(text_, "scroll-event", G_CALLBACK(OnUserScrolls), this);
@@ -53,11 +58,17 @@ class EditWidget : public UnitWidget {
     Changed(UnitChange::Caption);
   }
 
+  ~EditWidget() override {
+    if (flush_) g_source_remove(flush_);
+    if (followTick_) gtk_widget_remove_tick_callback(text_, followTick_);
+  }
+
   GtkWidget* FocusTarget() override { return text_; }
 
   void Changed(UnitChange what) override {
     if (what != UnitChange::Caption) return;
     carry_.clear();
+    DropAppended();
     const std::string utf8 = ToUtf8(unit().text());
     syncing_ = true;
     if (scrolled_)
@@ -68,7 +79,9 @@ class EditWidget : public UnitWidget {
   }
 
   // Pieces come as they were read (a console's pipe): a two-byte character
-  // split between two pieces is joined before it is shown.
+  // split between two pieces is joined before it is shown. In a text view,
+  // the pieces of a burst go in with one insert and one scroll before the
+  // next frame, not one each: a program printing fast sends thousands.
   void Appended(const Text& piece) override {
     Text bytes = carry_ + piece;
     carry_.clear();
@@ -81,39 +94,80 @@ class EditWidget : public UnitWidget {
     }
     carry_ = bytes.substr(i);
     bytes.resize(i);
-    const std::string utf8 = ToUtf8(bytes);
-    syncing_ = true;
+    std::string utf8 = ToUtf8(bytes);
     if (scrolled_) {
-      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_));
-      GtkTextIter end;
-      gtk_text_buffer_get_end_iter(buffer, &end);
-      gtk_text_buffer_insert(buffer, &end, utf8.c_str(), -1);
-      gtk_text_buffer_get_end_iter(buffer, &end);
-      gtk_text_buffer_move_mark(buffer, endMark_, &end);
-      gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(text_), endMark_, 0.0, TRUE, 0.0, 1.0);
-      followEnd_ = true;
-    } else {
-      gint position = -1;
-      gtk_editable_insert_text(GTK_EDITABLE(text_), utf8.c_str(), -1, &position);
+      if (appended_.empty())
+        appended_ = std::move(utf8);
+      else
+        appended_ += utf8;
+      // Before GTK's own layout and painting of the frame.
+      if (!flush_)
+        flush_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 5, OnFlushAppended, this, nullptr);
+      return;
     }
+    syncing_ = true;
+    gint position = -1;
+    gtk_editable_insert_text(GTK_EDITABLE(text_), utf8.c_str(), -1, &position);
     syncing_ = false;
   }
 
  private:
+  static gboolean OnFlushAppended(gpointer data) {
+    auto* self = static_cast<EditWidget*>(data);
+    self->flush_ = 0;
+    self->InsertAppended();
+    return G_SOURCE_REMOVE;
+  }
+
+  void InsertAppended() {
+    if (appended_.empty()) return;
+    syncing_ = true;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_));
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_insert(buffer, &end, appended_.data(), static_cast<gint>(appended_.size()));
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_move_mark(buffer, endMark_, &end);
+    gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(text_), endMark_, 0.0, TRUE, 0.0, 1.0);
+    followEnd_ = true;
+    syncing_ = false;
+    std::string().swap(appended_);
+  }
+
+  // A new text replaces what was still waiting to go in.
+  void DropAppended() {
+    if (flush_) g_source_remove(flush_);
+    flush_ = 0;
+    std::string().swap(appended_);
+  }
+
   static void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
     auto* self = static_cast<EditWidget*>(data);
     if (self->syncing_) return;
     GtkTextIter start, end;
     gtk_text_buffer_get_bounds(buffer, &start, &end);
     gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-    self->unit().TextEditedByUser(Utf8ToLocal(text));
+    // What still waits to go in comes after the user's change, at the end.
+    self->unit().TextEditedByUser(Utf8ToLocal(text + self->appended_));
     g_free(text);
   }
 
-  static void OnLayoutGrew(GtkAdjustment* v, gpointer data) {
-    if (!static_cast<EditWidget*>(data)->followEnd_) return;
-    gtk_adjustment_set_value(v, gtk_adjustment_get_upper(v) - gtk_adjustment_get_page_size(v));
+  static void OnLayoutGrew(GtkAdjustment*, gpointer data) {
+    auto* self = static_cast<EditWidget*>(data);
+    if (!self->followEnd_ || self->followTick_) return;
+    self->followTick_ =
+        gtk_widget_add_tick_callback(self->text_, OnFollowTick, self, OnFollowTickGone);
   }
+
+  static gboolean OnFollowTick(GtkWidget* view, GdkFrameClock*, gpointer data) {
+    if (static_cast<EditWidget*>(data)->followEnd_) {
+      GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+      gtk_adjustment_set_value(v, gtk_adjustment_get_upper(v) - gtk_adjustment_get_page_size(v));
+    }
+    return G_SOURCE_REMOVE;
+  }
+
+  static void OnFollowTickGone(gpointer data) { static_cast<EditWidget*>(data)->followTick_ = 0; }
 
   static gboolean OnUserScrolls(GtkWidget*, GdkEvent*, gpointer data) {
     static_cast<EditWidget*>(data)->followEnd_ = false;
@@ -130,6 +184,9 @@ class EditWidget : public UnitWidget {
   GtkWidget* text_ = nullptr;
   GtkTextMark* endMark_ = nullptr;
   Text carry_;
+  std::string appended_;  // UTF-8 not yet in the text view
+  guint flush_ = 0;       // the idle that puts it in
+  guint followTick_ = 0;  // the next frame's return to the end
   bool syncing_ = false;
   bool followEnd_ = false;  // appended last, and the user has not scrolled since
 };

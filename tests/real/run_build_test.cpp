@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/shell_process.h"
 #include "runner/console.h"
@@ -106,6 +108,40 @@ TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {
   // Lines after Stop go nowhere, and Enter still empties both boxes.
   Type("echo nothing");
   EXPECT_EQ(Console(), "");
+}
+
+// The console takes output in batches and lets a program that prints
+// faster wait at its pipe: nothing is lost or reordered on the way.
+TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
+  Source(
+      "类 Lots{\r\n    主方法{\r\n        循环(整数型 i=0; i<200000; i++){\r\n"
+      "            输出换行(\"line \" + i)；\r\n        }\r\n    }\r\n}");
+  ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
+  // Nobody takes the output for a while: it piles up beyond one batch.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(ConsoleShows("line 199999\n", 60000));
+  Text expected;
+  for (int i = 0; i < 200000; ++i) expected += "line " + std::to_string(i) + "\n";
+  EXPECT_NE(FindText(Console(), expected), 0u);
+}
+
+TEST_F(RunBuildTest, StopEndsTheShellWhileAProgramPrintsFasterThanTheConsoleTakesIt) {
+  Source(
+      "类 Flood{\r\n    主方法{\r\n        循环(整数型 i=0; i<3000000; i++){\r\n"
+      "            输出换行(\"flood\")；\r\n        }\r\n    }\r\n}");
+  ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
+  ASSERT_TRUE(ConsoleShows("flood\nflood\n"));
+  // The reader now waits for room, since nobody takes the output.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ui().UserEvent("MainWindow", "按钮EX8", EventKind::Press);
+  EXPECT_FALSE(g_shell->Running());
+  EXPECT_EQ(g_runState, "开始");
+  // What was read before Stop is shown; after that the console stays.
+  clock().WaitForPosted([] { return false; }, 500);
+  const Text shown = Console();
+  EXPECT_NE(FindText(shown, "flood\n"), 0u);
+  clock().WaitForPosted([] { return false; }, 500);
+  EXPECT_EQ(Console().size(), shown.size());
 }
 
 TEST_F(RunBuildTest, HostileClassNamesRunNothing) {
