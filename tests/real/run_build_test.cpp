@@ -126,8 +126,10 @@ TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellWhileAProgramPrintsFasterThanTheConsoleTakesIt) {
+  // A few megabytes: more than the console takes at once, and few enough
+  // that the program, which runs on after Stop, soon ends by itself.
   Source(
-      "类 Flood{\r\n    主方法{\r\n        循环(整数型 i=0; i<3000000; i++){\r\n"
+      "类 Flood{\r\n    主方法{\r\n        循环(整数型 i=0; i<400000; i++){\r\n"
       "            输出换行(\"flood\")；\r\n        }\r\n    }\r\n}");
   ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
   ASSERT_TRUE(ConsoleShows("flood\nflood\n"));
