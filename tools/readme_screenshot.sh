@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 E2E_ONLY=test_example_from_the_home_page \
-  python3 tests/e2e/road_of_one_request.py build/app build/e2e-screenshots
+  python3 tests/e2e/user_walk.py build/app build/e2e-screenshots
 mkdir -p docs
 convert build/e2e-screenshots/readme-main-window.png -crop 1391x780+104+110 +repage \
   docs/main-window.png

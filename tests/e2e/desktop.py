@@ -2,12 +2,18 @@
 
 The end-to-end test drives the real program only through these: pointer
 clicks and key presses (xdotool), the clipboard (xclip) and screenshots
-(ImageMagick's import). Every wait polls with a deadline.
+(ImageMagick's import). Texts go in whole through the clipboard, never as
+typed keys, and every wait polls with a deadline.
 """
 import os
 import shutil
 import subprocess
 import time
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+# GTK's double-click time is 400 ms; a little more, to be clear of it.
+DOUBLE_CLICK_TIME = 0.6
+CLIPBOARD_OWNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_owner.py")
 
 
 class TimedOut(AssertionError):
@@ -49,6 +55,8 @@ class Display:
         self.width, self.height = width, height
 
     def close(self):
+        if self.owns_clipboard():
+            self._clipboard_owner.kill()
         self.server.terminate()
         try:
             self.server.wait(timeout=10)
@@ -90,55 +98,72 @@ class Display:
                 continue
         return None
 
+    def move(self, x, y):
+        # xdotool's --sync waits for a motion event, and a move to where the
+        # pointer already is makes none: it would wait until its time-out.
+        where = dict(kv.split(":") for kv in self.xdotool("getmouselocation").split()
+                     if kv.count(":") == 1)
+        if (int(where.get("x", -1)), int(where.get("y", -1))) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        # Two presses at one place within the double-click time are a double
+        # click; a walk that clicks one place twice means two single clicks.
+        last = getattr(self, "_last_click", None)
+        if last and last[0] == (x, y, button):
+            time.sleep(max(0.0, last[1] + DOUBLE_CLICK_TIME - time.monotonic()))
+        self.move(x, y)
         self.xdotool("click", button)
+        self._last_click = ((x, y, button), time.monotonic())
 
     def double_click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move(x, y)
         self.xdotool("click", "--repeat", 2, "--delay", 80, 1)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 60, *keys)
 
-    def type(self, text):
-        self._map_characters(text)
-        self.xdotool("type", "--delay", 40, text)
+    def paste(self, text):
+        """Puts the whole text in at the keyboard focus at once, through the
+        clipboard: typed keys can be reordered or completed on the way."""
+        self.set_clipboard(text)
+        self.key("ctrl+v")
 
-    def _map_characters(self, text):
-        """Puts every character of the text that the keyboard lacks on a
-        spare key for good. Otherwise xdotool maps a key to it for a moment,
-        and the program may read that key after it was mapped to the next
-        character."""
-        mapped = getattr(self, "_mapped", None)
-        if mapped is None:
-            mapped = self._mapped = set()
-        wanted = sorted({ch for ch in text if not ch.isascii() and ch not in mapped})
-        if not wanted:
-            return
-        table = self.run("xmodmap", "-pke").stdout.decode()
-        # Unused keys, and the multimedia keys nobody presses here.
-        free = []
-        for line in table.splitlines():
-            fields = line.split()
-            if len(fields) < 3 or fields[0] != "keycode" or int(fields[1]) < 100:
-                continue
-            if len(fields) == 3 or fields[3].startswith("XF86"):
-                free.append(int(fields[1]))
-        if len(free) < len(wanted):
-            raise RuntimeError("not enough spare keys for the text")
-        args = ["xmodmap"]
-        for keycode, ch in zip(free, wanted):
-            args += ["-e", "keycode %d = U%04X" % (keycode, ord(ch))]
-            mapped.add(ch)
-        self.run(*args)
-        time.sleep(0.5)  # the program rereads the keyboard map
+    def copy_all(self, timeout=2.0):
+        """Selects everything at the keyboard focus and copies it; the copied
+        text, or None when no copy reached the clipboard."""
+        # A copy shows as our clipboard owner losing the clipboard. A new
+        # owner is only put in place when ours is gone: the one that is still
+        # there may be serving a paste that is under way.
+        if not self.owns_clipboard():
+            self.set_clipboard("<before the copy>")
+        owner = self._clipboard_owner
+        self.key("ctrl+a", "ctrl+c")
+        try:
+            wait_until("a copy", lambda: owner.poll() is not None, timeout=timeout,
+                       interval=0.05)
+        except TimedOut:
+            return None
+        return self.clipboard()
+
+    def owns_clipboard(self):
+        owner = getattr(self, "_clipboard_owner", None)
+        return owner is not None and owner.poll() is None
 
     def set_clipboard(self, text):
-        # xclip stays in the background to serve the selection.
-        subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=self.env,
-                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL).communicate(text.encode("utf-8"))
+        owner = subprocess.Popen([SYSTEM_PYTHON, CLIPBOARD_OWNER], env=self.env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        ready = owner.stdout.readline().strip() == b"ready"
+        owner.stdout.close()
+        if not ready:
+            raise RuntimeError("the clipboard owner did not start")
+        previous = getattr(self, "_clipboard_owner", None)
+        self._clipboard_owner = owner
+        if previous is not None:
+            previous.wait(timeout=5)  # it has lost the clipboard to the new one
         wait_until("the clipboard to hold the text", lambda: self.clipboard() == text,
                    timeout=5)
 
@@ -151,5 +176,38 @@ class Display:
         self.run("import", "-window", "root", path)
 
 
+def descendants(pid):
+    """The processes below pid, found through /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The command name is in parentheses and may hold blanks.
+        fields = stat[stat.rindex(b")") + 2:].split()
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def command_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 def have_tools():
-    return all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "xmodmap", "import"))
+    gtk_bindings = subprocess.run(
+        [SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0')"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    return gtk_bindings and all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "import"))

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The road of one request, as a user walks it, in the real program.
+"""A new user's first project, walked in the real program.
 
 The program from the build's program folder runs on a private X display with
 WebKit, Monaco, the shell and the JDK all real. The test only moves the
 pointer, clicks, presses keys and uses the clipboard, and reads what the
 program shows (editor and console texts, copied as a user would copy them)
-and what it writes (the project file). A screenshot of each step goes to the
-build folder's e2e-screenshots folder.
+and what it writes (the project file). Texts go in whole through the
+clipboard and are read back before they are confirmed; every wait polls for
+the state it needs. A screenshot of each step goes to the build folder's
+e2e-screenshots folder.
 
-Usage: road_of_one_request.py <program folder> <screenshot folder>
+Usage: user_walk.py <program folder> <screenshot folder>
 """
 import os
 import shutil
@@ -19,7 +21,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Display, TimedOut, have_tools, wait_until  # noqa: E402
+from desktop import Display, command_name, descendants, have_tools, wait_until  # noqa: E402
 
 APP_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/app"
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "build/e2e-screenshots"
@@ -38,6 +40,9 @@ HOME_FIRST_EXAMPLE = (50 + 64 + 60, 31 + 312 + 8)
 LEFT_EDITOR = (51 + 300, 67 + 250)
 RIGHT_EDITOR = (646 + 400, 67 + 250)
 OUTPUT_BOX = (51 + 300, 31 + 589 + 8 + 40)
+# A second place in the output box: two presses at one place in quick
+# succession are a double click, which opens the output window.
+OUTPUT_BOX_AGAIN = (OUTPUT_BOX[0] + 60, OUTPUT_BOX[1])
 COMMAND_BOX = (51 + 613 + 300, 31 + 589 + 45 + 32)
 
 # The new-project dialog (556 x 328), window-relative.
@@ -46,11 +51,13 @@ PROJECT_NAME_BOX = (276, 84)
 CLASS_NAME_BOX = (276, 152)
 CREATE_BUTTON = (448, 292)
 
+START = time.monotonic()
+
 TOAST_SIZE = (288, 50)
 SPLASH_SIZE = (521, 300)
 
-# Typed as real keys (xdotool sends the Chinese characters as key symbols),
-# on one line, so that the editor's automatic indentation leaves it as it is.
+# Pasted on one line, so that the editor's automatic indentation leaves it as
+# it is.
 SOURCE = ("创建输入对象包() 类 Doubler{主方法{输出换行(\"请输入一个整数：\")；"
           "创建输入对象() 整数型 n=输入对象 输出换行(\"两倍是：\" + (n*2))；}}")
 
@@ -103,7 +110,7 @@ class Program:
         self.log.close()
 
 
-class RoadOfOneRequest(unittest.TestCase):
+class UserWalk(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not have_tools():
@@ -118,24 +125,51 @@ class RoadOfOneRequest(unittest.TestCase):
 
     def shot(self, name):
         self.display.screenshot(os.path.join(SHOTS, name + ".png"))
+        print("%7.1f s  %s" % (time.monotonic() - START, name), file=sys.stderr, flush=True)
 
-    # --- reading what the program shows, as a user copies it ---------------
+    # --- putting texts in and reading them back, as a user would -----------
 
-    def copy_from(self, program, place):
+    def copy_from(self, click):
+        """Clicks a place and copies everything there; None when nothing
+        arrived (the place had no text, or the focus was not there yet)."""
+        click()
+        return self.display.copy_all()
+
+    def text_at(self, what, click, want, timeout=30):
+        """Polls a place until its copied text passes want(text); returns
+        the last text seen in the failure."""
+        seen = []
+
+        def check():
+            text = self.copy_from(click)
+            seen.append(text)
+            return text if text is not None and want(text) else None
+        try:
+            return wait_until(what, check, timeout=timeout, interval=0.3)
+        except AssertionError as e:
+            raise AssertionError("%s; last seen: %r" % (e, seen[-1] if seen else None))
+
+    def paste_into(self, what, click, text, timeout=30):
+        """Replaces the text at a place with the whole text, and checks that
+        it arrived as it is before anything confirms it."""
         d = self.display
-        d.set_clipboard("<nothing copied>")
-        program.click(place)
-        time.sleep(0.6)  # the editor takes the focus once the click is handled
-        d.key("ctrl+a")
-        d.key("ctrl+c")
-        time.sleep(0.3)
-        return d.clipboard()
+
+        def attempt():
+            click()
+            d.key("ctrl+a")
+            d.paste(text)
+            return d.copy_all() == text
+        try:
+            wait_until(what, attempt, timeout=timeout, interval=0.3)
+        except AssertionError as e:
+            raise AssertionError("%s; last seen: %r" % (e, d.copy_all()))
 
     def console_text(self, program):
-        # A press on the output box flips the command box; two keep it as it was.
-        text = self.copy_from(program, OUTPUT_BOX)
-        program.click(OUTPUT_BOX)
-        return text
+        # A press on the output box flips the command box; two keep it as it
+        # was, and the second drops the selection the copy made.
+        text = self.copy_from(lambda: program.click(OUTPUT_BOX))
+        program.click(OUTPUT_BOX_AGAIN)
+        return text or ""
 
     def wait_console(self, program, want, timeout=40):
         return wait_until("the console to show " + want,
@@ -144,6 +178,10 @@ class RoadOfOneRequest(unittest.TestCase):
 
     def toast_shown(self):
         return self.display.window_of_size(*TOAST_SIZE)
+
+    def shell_processes(self, program):
+        return [pid for pid in descendants(program.process.pid)
+                if command_name(pid) in ("ux-shell", "java", "javac")]
 
     # --- the walk ------------------------------------------------------------
 
@@ -164,10 +202,10 @@ class RoadOfOneRequest(unittest.TestCase):
             dialog = wait_until("the new-project dialog",
                                 lambda: d.window_of_size(*DIALOG_SIZE))
             dx, dy, _, _ = d.geometry(dialog)
-            d.click(dx + CLASS_NAME_BOX[0], dy + CLASS_NAME_BOX[1])
-            d.type("Doubler")
-            d.click(dx + PROJECT_NAME_BOX[0], dy + PROJECT_NAME_BOX[1])
-            d.type("demo")
+            self.paste_into("the class name", lambda: d.click(dx + CLASS_NAME_BOX[0],
+                                                              dy + CLASS_NAME_BOX[1]), "Doubler")
+            self.paste_into("the project name", lambda: d.click(dx + PROJECT_NAME_BOX[0],
+                                                                dy + PROJECT_NAME_BOX[1]), "demo")
             self.shot("03-new-project")
             d.click(dx + CREATE_BUTTON[0], dy + CREATE_BUTTON[1])
             wait_until("the dialog to close", lambda: not d.window_of_size(*DIALOG_SIZE))
@@ -176,60 +214,59 @@ class RoadOfOneRequest(unittest.TestCase):
             self.assertEqual(read_gbk(project), "类 Doubler{\r\n    主方法{\r\n\r\n    }\r\n}")
 
             # 3. Chinese code into the left editor; its Java in the right one.
-            program.click(LEFT_EDITOR)
-            time.sleep(0.6)  # the editor takes the focus once the click is handled
-            d.key("ctrl+a")
-            d.type(SOURCE)
-            typed = self.copy_from(program, LEFT_EDITOR)
-            self.assertEqual(typed, SOURCE)
-            java = wait_until(
-                "the Java text",
-                lambda: (lambda t: t if "Scanner sc=new Scanner(System.in);" in t else None)(
-                    self.copy_from(program, RIGHT_EDITOR)),
-                timeout=20, interval=0.5)
+            self.paste_into("the source in the left editor",
+                            lambda: program.click(LEFT_EDITOR), SOURCE)
+            java = self.text_at("the Java text", lambda: program.click(RIGHT_EDITOR),
+                                lambda t: "Scanner sc=new Scanner(System.in);" in t)
             self.assertIn("public class Doubler{", java)
             self.assertIn("int n=sc.nextInt();", java)
             self.shot("04-translated")
 
-            # 4. Run; the program asks, a line typed into the command box answers.
+            # 4. Run; the program asks, a line put into the command box answers.
             program.click(TOOLBAR["运行"])
             self.wait_console(program, "请输入一个整数")
             program.click(OUTPUT_BOX)              # shows the command box
-            program.click(COMMAND_BOX)             # clears its hint
-            d.type("21")
+            self.paste_into("the answer in the command box",
+                            lambda: program.click(COMMAND_BOX), "21")
             d.key("Return")
             self.wait_console(program, "两倍是：42")
             self.shot("05-run")
 
-            # 5. Stop ends the shell; a second Stop says there is nothing to stop.
+            # 5. Stop ends the shell without a toast; a second Stop says there
+            # is nothing to stop.
+            self.assertTrue(self.shell_processes(program))
             program.click(TOOLBAR["结束"])
-            time.sleep(2.5)
+            wait_until("the shell to end", lambda: not self.shell_processes(program), timeout=10)
             self.assertIsNone(self.toast_shown())
             program.click(TOOLBAR["结束"])
             wait_until("the nothing-to-stop toast", self.toast_shown, timeout=5)
             self.shot("06-stop-toast")
 
             # 6. Ctrl+S writes the source; reopening shows the same source.
-            program.click(LEFT_EDITOR)
-            time.sleep(0.6)
-            d.key("ctrl+s")
-            wait_until("the saved source", lambda: "两倍是" in read_gbk(project))
-            saved = read_gbk(project)
-            self.assertEqual(saved, SOURCE)
+            def save():
+                program.click(LEFT_EDITOR)
+                d.key("ctrl+s")
+                return wait_until("the saved source", lambda: "两倍是" in read_gbk(project),
+                                  timeout=3)
+            wait_until("a save", lambda: self._passes(save), timeout=30)
+            self.assertEqual(read_gbk(project), SOURCE)
             self.shot("07-saved")
             program.click((TAB[0] + 50, TAB[1] + 16))   # the home page's tab
+            before = set(d.all_windows())
             program.click(HOME_OPEN_PROJECT)
-            chooser = wait_until("the file chooser", lambda: d.windows("."), timeout=10)
-            del chooser
-            time.sleep(1.0)
-            d.key("ctrl+l")
-            d.type(project)
+            chooser = wait_until("the file chooser",
+                                 lambda: [w for w in d.all_windows() if w not in before],
+                                 timeout=10)[0]
+
+            def location():
+                # Ctrl+L opens the chooser's location entry and selects what
+                # it holds; the paste replaces it.
+                d.xdotool("windowfocus", "--sync", chooser)
+                d.key("ctrl+l")
+            self.paste_into("the project's path in the file chooser", location, project)
             d.key("Return")
-            reopened = wait_until(
-                "the reopened source",
-                lambda: (lambda t: t if "两倍是" in t else None)(
-                    self.copy_from(program, LEFT_EDITOR)),
-                timeout=20, interval=0.5)
+            reopened = self.text_at("the reopened source", lambda: program.click(LEFT_EDITOR),
+                                    lambda t: t.lstrip("\n") == SOURCE)
             # Opening appends to a cleared editor: one empty line, then the text.
             self.assertEqual(reopened, "\n" + SOURCE)
             self.shot("08-reopened")
@@ -237,27 +274,34 @@ class RoadOfOneRequest(unittest.TestCase):
             self.shot("zz-walk-last")
             program.stop()
 
+    @staticmethod
+    def _passes(step):
+        try:
+            return step()
+        except AssertionError:
+            return False
+
     def test_example_from_the_home_page(self):
-        # 7. A new start (Stop ended the shell for good): the first example,
-        # loaded from the home page and run.
+        # 7. A new start: the first example, loaded from the home page and run.
         d = self.display
         workdir = tempfile.mkdtemp(prefix="ux-e2e-example-", dir=self.workdir)
         program = Program(d, workdir)
         try:
             program.wait_for_main_window()
             program.click(HOME_FIRST_EXAMPLE)
-            wait_until("the example's Java text",
-                       lambda: "public class HelloWorld{" in self.copy_from(program, RIGHT_EDITOR),
-                       timeout=20, interval=0.5)
+            self.text_at("the example's Java text", lambda: program.click(RIGHT_EDITOR),
+                         lambda t: "public class HelloWorld{" in t)
             program.click(TOOLBAR["运行"])
             self.wait_console(program, "你好，世界！这是我的第一个Java程序。")
             text = self.console_text(program)
             self.assertIn("Ux Java 中文编程，欢迎你！", text)
             self.assertIn("1 + 2 = 3", text)
             self.shot("09-example-run")
-            # The picture for the README: both editors and the console.
+            # The picture for the README: both editors and the console as a
+            # user sees them, without the selections the copies left; a click
+            # in each editor puts its cursor back and drops its selection.
+            program.click(RIGHT_EDITOR)
             program.click(LEFT_EDITOR)
-            time.sleep(0.5)
             self.shot("readme-main-window")
         finally:
             program.stop()
@@ -266,5 +310,5 @@ class RoadOfOneRequest(unittest.TestCase):
 if __name__ == "__main__":
     # E2E_ONLY=<test name> runs one test (e.g. for the README's picture).
     only = os.environ.get("E2E_ONLY")
-    names = [sys.argv[0]] + (["RoadOfOneRequest." + only] if only else [])
+    names = [sys.argv[0]] + (["UserWalk." + only] if only else [])
     unittest.main(argv=names, verbosity=2)
