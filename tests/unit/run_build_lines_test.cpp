@@ -85,7 +85,7 @@ TEST_F(RunBuildLinesTest, RunAndBuildSendTheirThreeLinesWithEveryNameQuoted) {
   }
 }
 
-TEST_F(RunBuildLinesTest, BuildOpensItsFolderAfterItsLines) {
+TEST_F(RunBuildLinesTest, BuildOpensItsCompileFolder) {
   ShowEditors(true, true);
   RightFrame().TypeText("public class Built{}");
   Press("按钮EX5");
