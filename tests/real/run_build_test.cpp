@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/shell_process.h"
 #include "runner/console.h"
@@ -89,6 +90,7 @@ TEST_F(RunBuildTest, BuildKeepsTheClassAndRemovesTheSource) {
   EXPECT_TRUE(ConsoleShows("built"));
   EXPECT_TRUE(Gone(folder_ + "/Compile/Built.java"));
   EXPECT_TRUE(FileExists(folder_ + "/Compile/Built.class"));
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{folder_ + "/Compile"});
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {

@@ -1,8 +1,11 @@
 // Start-up against a product site on 127.0.0.1: the notices reach their
 // labels, the update panel follows the version rule, and the fallback comes
 // only when the welcome notice is empty.
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/opener.h"
 #include "support/local_http_server.h"
 #include "support/system_fixture.h"
 
@@ -62,6 +65,75 @@ TEST_P(StartupNotices, ReachTheirLabels) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, StartupNotices, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The update panel's two buttons. 更新 fetches the update page again and
+// opens the link between its bars; both hide the panel.
+class UpdatePanel : public SystemTest {
+ protected:
+  void Start(const std::string& updatePage) {
+    server_ = std::make_unique<LocalHttpServer>(std::map<std::string, Answer>{
+        {"/d/2", Page(200, Attr("[hi"))}, {"/d/7", Page(200, updatePage)}});
+    ASSERT_TRUE(server_->running());
+    setenv("UX_SITE_ADDRESS", server_->Address().c_str(), 1);
+    StartProgram();
+    ASSERT_TRUE(M("分组框EX3").shown());
+  }
+  int UpdatePageRequests() {
+    int n = 0;
+    for (const std::string& head : server_->Requests()) n += head.rfind("GET /d/7 ", 0) == 0;
+    return n;
+  }
+  std::unique_ptr<LocalHttpServer> server_;
+};
+
+struct UpdateCase {
+  const char* name;
+  std::string link;    // the download part of the update page
+  const char* opened;  // nullptr: nothing is opened
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateButton : public UpdatePanel, public ::testing::WithParamInterface<UpdateCase> {};
+
+const UpdateCase kUpdateCases[] = {
+    {"web_address", "<a href=\"|http://dl.test/ux-1.2.zip\">", "http://dl.test/ux-1.2.zip"},
+    {"bars_inside_are_removed", "<a href=\"|http://dl.test/|a|.zip\">", "http://dl.test/a.zip"},
+    {"no_bar", "", nullptr},
+    {"not_a_web_address", "<a href=\"|file:///etc/passwd\">", nullptr},
+};
+
+TEST_P(UpdateButton, OpensTheLinkOfAFreshFetchAndHidesThePanel) {
+  const UpdateCase& c = GetParam();
+  Start(Attr(Utf8(u8"[V1.2.0 已发布]")) + c.link);
+  EXPECT_EQ(UpdatePageRequests(), 1);
+  ui().UserEvent("MainWindow", "按钮EX23", EventKind::Click);
+  EXPECT_EQ(UpdatePageRequests(), 2);
+  EXPECT_FALSE(M("分组框EX3").shown());
+  std::vector<std::string> want;
+  if (c.opened) {
+    want.push_back(c.opened);
+    EXPECT_EQ(opener().Opened(1), want);
+  }
+  // Each start is a process of its own: a marker opened after the first
+  // has arrived shows that nothing else was opened.
+  OpenAddress("http://marker");
+  want.push_back("http://marker");
+  EXPECT_EQ(opener().Opened(want.size()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UpdateButton, ::testing::ValuesIn(kUpdateCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(UpdatePanel, CancelOnlyHidesThePanel) {
+  Start(Attr("[V2.0.0]") + "<a href=\"|http://dl.test/ux.zip\">");
+  ui().UserEvent("MainWindow", "按钮EX28", EventKind::Press);
+  EXPECT_FALSE(M("分组框EX3").shown());
+  EXPECT_EQ(M("标签EX30").text(), "V2.0.0");
+  EXPECT_EQ(UpdatePageRequests(), 1);
+  OpenAddress("http://marker");
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{"http://marker"});
+}
 
 }  // namespace
 }  // namespace ux::testing

@@ -1,8 +1,8 @@
 // The whole system on the headless view: the real forms and handlers, a
 // virtual clock, script-engine editor pages, and a program folder of its own
 // in a temporary folder. Nothing leaves the machine: the product site points
-// at a port nobody listens on, and there is no shell program in the folder
-// unless a test puts one there.
+// at a port nobody listens on, the opener is a recorder (opener()), and
+// there is no shell program in the folder unless a test puts one there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/code_editor_page.h"
@@ -23,6 +24,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script_frame.h"
 #include "platform/window_model.h"
+#include "support/opener_recorder.h"
 
 namespace ux::testing {
 
@@ -37,6 +39,7 @@ class SystemTest : public ::testing::Test {
     WriteWholeFile(folder_ + "/code/code.html",
                    ReadWholeFile(UX_SOURCE_DIR "/data/code/code.html"));
     SetProgramFolder(folder_);
+    opener_.emplace(folder_);
     setenv("UX_SITE_ADDRESS", "http://127.0.0.1:9", 1);
     setenv("UX_DOWNLOAD_ADDRESS", "http://127.0.0.1:9", 1);
     platform_.SetFrameFactory([](Unit&) { return std::make_unique<ScriptFrame>(); });
@@ -57,6 +60,7 @@ class SystemTest : public ::testing::Test {
   void TearDown() override {
     runtime_.reset();  // runs the exit routine, if the program set one
     SetProgramFolder("");
+    opener_.reset();
     std::system(("rm -rf '" + folder_ + "'").c_str());
   }
 
@@ -69,6 +73,7 @@ class SystemTest : public ::testing::Test {
     ASSERT_TRUE(runtime_->IsLoaded("MainWindow"));
   }
 
+  const OpenerRecorder& opener() const { return *opener_; }
   VirtualLoop& clock() { return platform_.clock(); }
   Runtime& ui() { return *runtime_; }
   Unit& M(const char* unit) { return runtime_->U("MainWindow", unit); }
@@ -82,6 +87,7 @@ class SystemTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::optional<OpenerRecorder> opener_;
   HeadlessPlatform platform_;
   HandlerTable handlers_;
   std::unique_ptr<Runtime> runtime_;

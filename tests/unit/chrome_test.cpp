@@ -1,6 +1,5 @@
 #include <string>
 
-#include "ide/chrome.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -29,11 +28,32 @@ TEST_F(ChromeTest, PageRule) {
   EXPECT_TRUE(M("外形框2").shown());
   EXPECT_FALSE(M("外形框3").shown());
 
-  // 37 blanks as the page's title hide the output group.
-  tabs.SetPageTitle(3, kEmptyTitleMark);
   ui().UserSelectedPage("MainWindow", "选择夹EX1", 2);
-  EXPECT_FALSE(M("分组框EX2").shown());
   EXPECT_FALSE(M("外形框1").shown());
+  EXPECT_FALSE(M("外形框2").shown());
+  EXPECT_TRUE(M("分组框EX2").shown());
+}
+
+TEST_F(ChromeTest, OnlyThirtySevenBlanksAsTheEditorPagesTitleHideTheOutputGroup) {
+  StartProgram();
+  const struct {
+    const char* title;
+    bool shown;
+  } cases[] = {
+      {"                                     ", false},  // 37
+      {"                                    ", true},    // 36
+      {"                                      ", true},  // 38
+      {"|", true},
+      {"", true},
+  };
+  int page = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title).size());
+    M("选择夹EX1").SetPageTitle(3, c.title);
+    page = page == 2 ? 5 : 2;  // another page each time, so the rule runs
+    ui().UserSelectedPage("MainWindow", "选择夹EX1", page);
+    EXPECT_EQ(M("分组框EX2").shown(), c.shown);
+  }
 }
 
 TEST_F(ChromeTest, HelpShowsPageTwoAndLeavesTheLabBox) {
@@ -48,11 +68,19 @@ TEST_F(ChromeTest, HelpShowsPageTwoAndLeavesTheLabBox) {
 
 TEST_F(ChromeTest, TipChainAndClock) {
   StartProgram();  // the main window was loaded at 4000 ms
-  const char* tip1 = "温馨提示：如果无法编写代码，可能是输入法的问题，请使用微软默认输入法";
-  const char* tip2 = "温馨提示：Ctrl+S键 可以快速保存哦！";
-  const char* tip3 = "温馨提示：按 F5 可以快速清空内容哦";
+  const Text tip1 =
+      "温馨提示：如果无法编写代码，可能是输入法的问题，请使用微软默认输入法   [ 请 支 持 正 版 ， "
+      "盗 版 可 能 会 导 致 编 译 出 错 并 且 留 有 后 门 的 风 险 ]";
+  const Text tip2 =
+      "温馨提示：Ctrl+S键 可以快速保存哦！   [ 请 支 持 正 版 ， 盗 版 可 能 会 导 致 编 译 出 错 "
+      "并 "
+      "且 留 有 后 门 的 风 险 ]";
+  const Text tip3 =
+      "温馨提示：按 F5 可以快速清空内容哦   [ 请 支 持 正 版 ， 盗 版 可 能 会 导 致 编 译 出 错 "
+      "并 且 "
+      "留 有 后 门 的 风 险 ]";
   auto tip = [&] { return M("标签EX31").text(); };
-  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  EXPECT_EQ(tip(), tip3);
   int minute = 5;
   runtime_->SetClockForTesting([&] {
     std::tm t{};
@@ -64,18 +92,18 @@ TEST_F(ChromeTest, TipChainAndClock) {
     return t;
   });
   clock().AdvanceBy(2999);
-  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  EXPECT_EQ(tip(), tip3);
   clock().AdvanceBy(1);
-  EXPECT_EQ(tip().rfind(tip1, 0), 0u);
+  EXPECT_EQ(tip(), tip1);
   EXPECT_EQ(M("标签EX19").text(), "Time：2021年3月3日14时5分");
   minute = 30;
   clock().AdvanceBy(3000);
-  EXPECT_EQ(tip().rfind(tip2, 0), 0u);
+  EXPECT_EQ(tip(), tip2);
   EXPECT_EQ(M("标签EX19").text(), "Time：2021年3月3日14时30分");
   clock().AdvanceBy(3000);
-  EXPECT_EQ(tip().rfind(tip3, 0), 0u);
+  EXPECT_EQ(tip(), tip3);
   clock().AdvanceBy(3000);
-  EXPECT_EQ(tip().rfind(tip1, 0), 0u);
+  EXPECT_EQ(tip(), tip1);
   // Exactly one tip timer runs at a time.
   int running = 0;
   for (const char* t : {"轮播1", "轮播2", "轮播3"}) running += M(t).interval() > 0;
@@ -88,7 +116,7 @@ TEST_F(ChromeTest, WindowStates) {
   ui().UserEvent("MainWindow", "按钮EX1", EventKind::DoubleClick);
   EXPECT_EQ(main.state(), WindowState::Maximized);
   EXPECT_EQ(main.width(), 1920);
-  EXPECT_EQ(main.height(), 1040);  // the work area, not the screen
+  EXPECT_EQ(main.height(), 1040);         // the work area, not the screen
   EXPECT_EQ(M("按钮EX1").width(), 1920);  // laid out again
   ui().UserEvent("MainWindow", "标签EX20", EventKind::DoubleClick);
   EXPECT_EQ(main.state(), WindowState::Maximized);

@@ -1,20 +1,22 @@
-#include "support/frame_directory.h"
 #include "editor/code_editor_page.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/completion_lists.h"
-#include "editor/page_snippets.h"
 #include "platform/files.h"
 #include "platform/headless/page_text.h"
 #include "platform/headless/script_frame.h"
 #include "platform/web_frame.h"
+#include "support/frame_directory.h"
 
 namespace ux {
 namespace {
@@ -28,6 +30,113 @@ fs::path SourcePageTemplate() {
 }
 
 using TestDirectory = ux::testing::FrameDirectory;
+
+// The texts the page object sends into a page, written out here byte for
+// byte: a change to any of them is a change to every user's editor.
+const Text kReadSnippet =
+    "\trequire(['vs/editor/editor.main'], function () {\r\n"
+    "\t\tdocument.getElementById(\"xmldoc\").innerText=vscode.getValue();\r\n"
+    "\t});";
+const Text kEmptyElementSnippet = "document.getElementById('xmldoc').innerText=''";
+const Text kWrapOnSnippet =
+    "\trequire(['vs/editor/editor.main'], function () {\r\n\r\n"
+    "\t\tvscode.updateOptions({\r\n\t\t\twordWrap: \"on\"\r\n\t\t\r\n\t\t});\r\n\r\n\t});";
+const Text kWrapOffSnippet =
+    "\trequire(['vs/editor/editor.main'], function () {\r\n\r\n"
+    "\t\tvscode.updateOptions({\r\n\t\t\twordWrap: \"off\"\r\n\t\t\r\n\t\t});\r\n\r\n\t});";
+
+// The set snippet around the quoted lines.
+Text SetSnippet(const Text& lines) {
+  return "   require(['vs/editor/editor.main'], function () {\r\n\r\n"
+         "\t\tvscode.setValue(['" +
+         lines + "'].join('\\n'));\r\n\r\n\r\n\t});";
+}
+
+// The completion provider's registration around the item literals.
+Text Registration(const Text& items) {
+  return "\t\t\tmonaco.languages.registerCompletionItemProvider('java', {\r\n"
+         "\t\t\t\tprovideCompletionItems: function provideCompletionItems() {\r\n"
+         "\t\t\t\t\tvar suggestions = [ " +
+         items +
+         " ];\r\n"
+         "\t\t\t\t\treturn {\r\n"
+         "\t\t\t\t\t\tsuggestions: suggestions\r\n"
+         "\t\t\t\t\t};\r\n"
+         "\t\t\t\t}\r\n"
+         "\t\t\t});";
+}
+
+// The keyword completions, in registration order; the left editor has all
+// but 类.
+struct Item {
+  Text label, insertText, documentation;
+  bool left;
+};
+const Item kItems[20] = {
+    {"zl_主类_public class", "主类{}", "主类_当中包含_方法_和_属性", true},
+    {"zff_主方法_public static void main(String args[])", "主方法{}", "主方法_主函数_程序的主入口",
+     true},
+    {"dyff_调用方法_public static void 方法名()", "public static void 方法名()", "默认的调用方法",
+     true},
+    {"sc_输出_System.out.print(“”);", "输出();", "普通系统打印输出", true},
+    {"schh_输出换行_System.out.println(“”);", "输出换行();", "换行系统打印输出", true},
+    {"zsx_整数型_int", "整数型 ", "局部变量_方法里面", true},
+    {"qjbl_全局变量_String", "全局变量 ", "类里面_方法外面", true},
+    {"zjx_字节型_byte", "字节型 ", "变量", true},
+    {"dzx_短整型_short", "短整型 ", "变量", true},
+    {"czx_长整型_long", "长整型 ", "变量", true},
+    {"djdfdx_单精度浮点型_float", "单精度浮点型 ", "变量", true},
+    {"sjdfdx_双精度浮点型_double", "双精度浮点型 ", "变量", true},
+    {"zfx_字符型_char", "字符型 ", "变量", true},
+    {"bex_布尔型_boolean", "布尔型 ", "变量", true},
+    {"jt_静态_static", "静态 ", "静态的_静态的只能调用静态的", true},
+    {"xsc_修饰词-公共的_public", "修饰词", "关键词", true},
+    {"l_类_class", "类", "关键词", false},
+    {"wfhz_无返回值_void", "无返回值", "关键词", true},
+    {"zhs_主函数_main", "主函数", "关键词", true},
+    {"zjd_最终的_final", "最终", "关键词", true},
+};
+
+std::vector<Item> ItemsOf(bool leftEditor) {
+  std::vector<Item> items;
+  for (const Item& item : kItems)
+    if (item.left || !leftEditor) items.push_back(item);
+  return items;
+}
+
+// The items as the page's script holds them, joined in order.
+Text ItemLiterals(const std::vector<Item>& items) {
+  Text all;
+  for (const Item& item : items) {
+    all += all.empty() ? "{\r\n" : ",{\r\n";
+    all += "label: '" + item.label + "',\r\n";
+    all += "kind: monaco.languages.CompletionItemKind.Text,\r\n";
+    all += "insertText: '" + item.insertText + "',\r\n";
+    all += "documentation: '" + item.documentation + "'\r\n";
+    all += "}";
+  }
+  return all;
+}
+
+// The text with its one occurrence of `from` replaced; fails when there is
+// not exactly one.
+Text WithOne(const Text& text, const Text& from, const Text& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, Text::npos) << from;
+  if (at == Text::npos) return text;
+  EXPECT_EQ(text.find(from, at + 1), Text::npos) << from;
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+// A frame that keeps every snippet run in it.
+class RecordingFrame : public ScriptFrame {
+ public:
+  void RunScript(const Text& script) override {
+    scripts.push_back(script);
+    ScriptFrame::RunScript(script);
+  }
+  std::vector<Text> scripts;
+};
 
 // A program folder (its name has a blank and Chinese characters, as users'
 // folders do) holding a copy of the page template, and three hosts whose
@@ -72,22 +181,10 @@ class EditorPageTest : public ::testing::Test {
 
   fs::path folder_;
   TestDirectory directory_;
-  ScriptFrame right_, left_, lab_;
+  ScriptFrame right_, left_;
+  RecordingFrame lab_;
   CodeEditorPage lab_page_;
 };
-
-TEST(PageSnippets, AreTheExactTexts) {
-  EXPECT_EQ(page::kReadSnippet.size(), 121u);
-  EXPECT_EQ(page::kSetTemplate.size(), 109u);
-  EXPECT_EQ(page::kRegistrationTemplate.size(), 237u);
-  EXPECT_EQ(page::kWordWrapOnSnippet.size(), 115u);
-  EXPECT_EQ(page::kWordWrapOffSnippet.size(), 116u);
-  EXPECT_EQ(page::kEmptyElementSnippet, "document.getElementById('xmldoc').innerText=''");
-  EXPECT_EQ(page::kSetTemplate.substr(0, 4), "   r");
-  EXPECT_NE(page::kSetTemplate.find(".join('\\n')"), std::string_view::npos);
-  EXPECT_NE(page::kReadSnippet.find("getElementById(\"xmldoc\")"), std::string_view::npos);
-  EXPECT_EQ(page::kModifiedMark, "\xCE\xC4\xB5\xB5\xB1\xBB\xD0\xDE\xB8\xC4");  // 文档被修改 in GBK
-}
 
 TEST(CodeEditorPageItems, AreJoinedObjectLiteralsInOrder) {
   CodeEditorPage page;
@@ -106,40 +203,12 @@ TEST(CodeEditorPageItems, AreJoinedObjectLiteralsInOrder) {
   EXPECT_TRUE(page.completionItems.empty());
 }
 
-TEST(CompletionLists, RightHasAllLeftLacksOnlyTheClassKeyword) {
+TEST(CompletionLists, TwentyItemsOnTheRightAndAllButTheClassKeywordOnTheLeft) {
   CodeEditorPage right, left;
   AddRightEditorCompletions(right);
   AddLeftEditorCompletions(left);
-  EXPECT_NE(right.completionItems.find("label: 'l_类_class'"), std::string::npos);
-  EXPECT_EQ(left.completionItems.find("label: 'l_类_class'"), std::string::npos);
-  EXPECT_EQ(
-      ReplaceAll(right.completionItems,
-                 ",{\r\nlabel: 'l_类_class',\r\nkind: monaco.languages.CompletionItemKind.Text,"
-                 "\r\ninsertText: '类',\r\ndocumentation: '关键词'\r\n}",
-                 ""),
-      left.completionItems);
-}
-
-TEST(CompletionLists, TextsFitUnescapedIntoTheScript) {
-  int left = 0;
-  for (std::size_t i = 0; i < kKeywordCompletions.size(); ++i) {
-    const CompletionItem& item = kKeywordCompletions[i];
-    left += item.inLeftList;
-    for (std::string_view t : {item.label, item.insertText, item.documentation}) {
-      EXPECT_EQ(t.find_first_of("'\\\r\n"), std::string_view::npos) << t;
-      EXPECT_FALSE(t.empty()) << i;
-      EXPECT_NE(t.front(), ' ') << t;
-    }
-    // The type keywords and 静态 bring the blank the keyword rewrite needs.
-    const bool endsWithBlank = item.insertText.back() == ' ';
-    EXPECT_EQ(endsWithBlank, i >= 5 && i <= 14) << item.label;
-    EXPECT_NE(item.label.back(), ' ');
-    EXPECT_NE(item.documentation.back(), ' ');
-  }
-  EXPECT_EQ(left, 19);
-  EXPECT_EQ(kKeywordCompletions[16].label, "l_类_class");
-  EXPECT_FALSE(kKeywordCompletions[16].inLeftList);
-  EXPECT_EQ(kKeywordCompletions[3].label, "sc_输出_System.out.print(“”);");
+  EXPECT_EQ(right.completionItems, ItemLiterals(ItemsOf(false)));
+  EXPECT_EQ(left.completionItems, ItemLiterals(ItemsOf(true)));
 }
 
 TEST(FileUrl, EncodesBlanksAndChineseAndKeepsThreeSlashes) {
@@ -170,36 +239,51 @@ TEST(PageText, LineBreaksBecomeCrLfAndBadSequencesOneMark) {
 }
 
 TEST_F(EditorPageTest, LoadFillsLanguageContentAndItemsInOrder) {
-  CodeEditorPage right;
-  AddRightEditorCompletions(right);
-  right.Load("RightEditorHost", "网页框");
-  EXPECT_EQ(right.hostWindow, "RightEditorHost");
-  EXPECT_EQ(right.webFrame, "网页框");
-
-  const Text page = right_.PageText();
-  EXPECT_EQ(Utf8ToLocal(FilledCopy()), page);
-  EXPECT_NE(page.find("language: 'java'"), std::string::npos);
-  EXPECT_NE(page.find("<textarea id=\"initial\"></textarea>"), std::string::npos);
-  EXPECT_EQ(page.find("#语言类型"), std::string::npos);
-  EXPECT_EQ(page.find("#代码内容"), std::string::npos);
-  EXPECT_EQ(page.find(page::kRegistrationMarker), std::string::npos);
-  const Text registration =
-      ReplaceAll(page::kRegistrationTemplate, page::kItemsPlaceholder, right.completionItems);
-  EXPECT_NE(page.find(registration), std::string::npos);
-  EXPECT_NE(page.find("[ {\r\nlabel: 'zl_主类_public class'"), std::string::npos);
-
-  ASSERT_TRUE(right_.ScriptErrors().empty()) << Errors(right_);
-  const auto offered = right_.Suggestions();
-  ASSERT_EQ(offered.size(), 20u);
-  for (std::size_t i = 0; i < offered.size(); ++i) {
-    EXPECT_EQ(offered[i].language, "java");
-    EXPECT_EQ(offered[i].label, kKeywordCompletions[i].label);
-    EXPECT_EQ(offered[i].insertText, kKeywordCompletions[i].insertText);
-    EXPECT_EQ(offered[i].documentation, kKeywordCompletions[i].documentation);
-    EXPECT_EQ(offered[i].kind, 18);  // Monaco's CompletionItemKind.Text
+  // Loaded back to back, as at start-up: every Load rewrites the one
+  // filled copy, and each frame keeps the page filled for it.
+  const Text source = Utf8ToLocal(ReadWholeFile(SourcePageTemplate().string()));
+  const Text blank = WithOne(WithOne(source, "#语言类型", "java"), "#代码内容", "");
+  CodeEditorPage right, left, lab;
+  struct Case {
+    CodeEditorPage& page;
+    void (*add)(CodeEditorPage&);
+    const char* window;
+    const char* unit;
+    ScriptFrame& frame;
+    std::optional<std::vector<Item>> items;  // nullopt: the lab's page, no provider
+  } cases[] = {
+      {right, AddRightEditorCompletions, "RightEditorHost", "网页框", right_, ItemsOf(false)},
+      {left, AddLeftEditorCompletions, "LeftEditorHost", "网页框", left_, ItemsOf(true)},
+      {lab, nullptr, "LabHost", "网页框3", lab_, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    if (c.add) c.add(c.page);
+    c.page.Load(c.window, c.unit);
+    EXPECT_EQ(c.page.hostWindow, c.window);
+    EXPECT_EQ(c.page.webFrame, c.unit);
+    const Text want =
+        c.items ? WithOne(blank, "//标记：关键词注册", Registration(ItemLiterals(*c.items)))
+                : blank;
+    EXPECT_EQ(c.frame.PageText(), want);
+    EXPECT_EQ(Utf8ToLocal(FilledCopy()), want);
   }
-  EXPECT_EQ(right_.EditorText(), "");
-  EXPECT_EQ(right_.EditorOption("language"), "java");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    EXPECT_TRUE(c.frame.ScriptErrors().empty()) << Errors(c.frame);
+    EXPECT_EQ(c.frame.EditorText(), "");
+    EXPECT_EQ(c.frame.EditorOption("language"), "java");
+    const auto offered = c.frame.Suggestions();
+    const std::vector<Item> items = c.items.value_or(std::vector<Item>{});
+    ASSERT_EQ(offered.size(), items.size());
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      EXPECT_EQ(offered[i].language, "java");
+      EXPECT_EQ(offered[i].label, items[i].label);
+      EXPECT_EQ(offered[i].insertText, items[i].insertText);
+      EXPECT_EQ(offered[i].documentation, items[i].documentation);
+      EXPECT_EQ(offered[i].kind, 18);  // Monaco's CompletionItemKind.Text
+    }
+  }
 }
 
 TEST_F(EditorPageTest, LoadTakesLanguageAndContentButRegistersForJava) {
@@ -210,27 +294,6 @@ TEST_F(EditorPageTest, LoadTakesLanguageAndContentButRegistersForJava) {
   EXPECT_EQ(lab_.EditorText(), "第一行");
   ASSERT_EQ(lab_.Suggestions().size(), 1u);
   EXPECT_EQ(lab_.Suggestions()[0].language, "java");
-}
-
-TEST_F(EditorPageTest, EachEditorGetsThePageFilledForIt) {
-  // Loaded back to back, as at start-up: every Load rewrites the one filled copy.
-  CodeEditorPage right, left, lab;
-  AddRightEditorCompletions(right);
-  right.Load("RightEditorHost", "网页框");
-  AddLeftEditorCompletions(left);
-  left.Load("LeftEditorHost", "网页框");
-  lab.Load("LabHost", "网页框3");
-
-  EXPECT_EQ(right_.Suggestions().size(), 20u);
-  const auto leftOffers = left_.Suggestions();
-  EXPECT_EQ(leftOffers.size(), 19u);
-  for (const auto& s : leftOffers) EXPECT_NE(s.label, "l_类_class");
-  EXPECT_TRUE(lab_.Suggestions().empty());
-  EXPECT_NE(lab_.PageText().find(page::kRegistrationMarker), std::string::npos);
-  EXPECT_EQ(lab_.PageText().find("registerCompletionItemProvider"), std::string::npos);
-  for (const ScriptFrame* f : {&right_, &left_, &lab_}) {
-    EXPECT_TRUE(f->ScriptErrors().empty()) << Errors(*f);
-  }
 }
 
 TEST_F(EditorPageTest, FrameIsPointedAtTheFilledCopyByAFileUrl) {
@@ -281,6 +344,47 @@ TEST_F(EditorPageTest, AppendedTextArrivesUnchanged) {
     EXPECT_EQ(lab_.EditorText(), "\n" + c.inEditor) << c.text;
   }
   EXPECT_TRUE(lab_.ScriptErrors().empty()) << Errors(lab_);
+}
+
+TEST_F(EditorPageTest, EachOperationRunsItsExactSnippets) {
+  const Text yun = "運";  // its second byte is a backslash
+  CodeEditorPage& page = LoadedLab();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<Text> scripts;
+  } cases[] = {
+      {"read", [&] { page.GetText(); }, {kReadSnippet, kEmptyElementSnippet}},
+      {"clear", [&] { page.Clear(); }, {SetSnippet("")}},
+      {"append to the empty editor",
+       [&] { page.AppendText("a\\b 'q'\r\n" + yun + "二"); },
+       {kReadSnippet, kEmptyElementSnippet,
+        SetSnippet("',\r\n'a\\\\b \\'q\\'',\r\n'" + yun + "二")}},
+      {"append after a line",
+       [&] { page.AppendText("三"); },
+       {kReadSnippet, kEmptyElementSnippet,
+        SetSnippet("',\r\n'a\\\\b \\'q\\'',\r\n'" + yun + "二',\r\n'三")}},
+      {"replace",
+       [&] { page.ReplaceText("x"); },
+       {SetSnippet(""), kReadSnippet, kEmptyElementSnippet, SetSnippet("',\r\n'x")}},
+      {"wrap on", [&] { page.SetWordWrap(true); }, {kWrapOnSnippet}},
+      {"wrap off", [&] { page.SetWordWrap(false); }, {kWrapOffSnippet}},
+      {"take the mark",
+       [&] {
+         lab_.RunScript("document.getElementById('xmldoc').innerText='文档被修改'");
+         lab_.scripts.clear();
+         EXPECT_TRUE(page.TakeModifiedFlag());
+       },
+       {kEmptyElementSnippet}},
+      {"no mark to take", [&] { EXPECT_FALSE(page.TakeModifiedFlag()); }, {}},
+  };
+  for (const Case& c : cases) {
+    lab_.scripts.clear();
+    c.act();
+    EXPECT_EQ(lab_.scripts, c.scripts) << c.what;
+  }
+  EXPECT_TRUE(lab_.ScriptErrors().empty()) << Errors(lab_);
+  EXPECT_EQ(page.GetText(), "\r\nx");
 }
 
 TEST_F(EditorPageTest, ReadBackGivesCrLfForEveryLineBreak) {

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,20 +35,6 @@ const Example kExamples[6] = {
 
 class StartDialogTest : public SystemTest {
  protected:
-  void SetUp() override {
-    SystemTest::SetUp();
-    // Addresses and folders go to a recording script, not to the desktop.
-    script_ = folder_ + "/opener.sh";
-    log_ = folder_ + "/opened.log";
-    WriteWholeFile(script_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n");
-    chmod(script_.c_str(), 0755);
-    setenv("UX_OPENER", script_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("UX_OPENER");
-    SystemTest::TearDown();
-  }
-
   void Start() {
     StartProgram();
     clock().AdvanceBy(2000);  // the start-up's network toast closes
@@ -71,8 +54,7 @@ class StartDialogTest : public SystemTest {
     clock().At(10, [&] {
       inside();
       ran = true;
-      if (ui().IsLoaded("StartDialog"))
-        ui().UserEvent("StartDialog", "按钮EX17", EventKind::Click);
+      if (ui().IsLoaded("StartDialog")) ui().UserEvent("StartDialog", "按钮EX17", EventKind::Click);
     });
     ui().UserEvent("MainWindow", "按钮EX4", EventKind::Press);
     EXPECT_TRUE(ran);
@@ -84,25 +66,7 @@ class StartDialogTest : public SystemTest {
     args.item = entry;
     ui().UserEvent("StartDialog", "列表框EX1", EventKind::ItemChosen, args);
   }
-  // The lines the opener was started with, once there are n of them.
-  std::vector<std::string> Opened(std::size_t n) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 500; ++i) {
-      lines.clear();
-      const std::string log = ReadWholeFile(log_);
-      std::size_t from = 0, end = 0;
-      while ((end = log.find('\n', from)) != std::string::npos) {
-        lines.push_back(log.substr(from, end - from));
-        from = end + 1;
-      }
-      if (lines.size() >= n) break;
-      usleep(10 * 1000);
-    }
-    return lines;
-  }
   Text PageTitle() { return M("选择夹EX1").PageTitle(3); }
-
-  std::string script_, log_;
 };
 
 TEST_F(StartDialogTest, OpensModallyWithTheNineEntriesEachTime) {
@@ -179,7 +143,7 @@ TEST_F(StartDialogTest, EntryOneOpensTheSiteAndCloses) {
     Choose(1);
     EXPECT_FALSE(ui().IsLoaded("StartDialog"));
   });
-  EXPECT_EQ(Opened(1), std::vector<std::string>{LocalToUtf8(SiteHomeAddress())});
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{LocalToUtf8(SiteHomeAddress())});
   EXPECT_EQ(LeftFrame().EditorText(), "我的文字");
 }
 
@@ -263,7 +227,7 @@ TEST_F(StartDialogTest, WhatAnExampleFileGives) {
 TEST_F(StartDialogTest, MoreExamplesOpensTheRoutineFolder) {
   Start();
   ui().UserEvent("MainWindow", "标签EX6", EventKind::Press);
-  EXPECT_EQ(Opened(1), std::vector<std::string>{folder_ + "/Routine"});
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{folder_ + "/Routine"});
 }
 
 }  // namespace
