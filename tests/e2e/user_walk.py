@@ -299,9 +299,11 @@ class UserWalk(unittest.TestCase):
             self.shot("09-example-run")
             # The picture for the README: both editors and the console as a
             # user sees them, without the selections the copies left; a click
-            # in each editor puts its cursor back and drops its selection.
-            program.click(RIGHT_EDITOR)
-            program.click(LEFT_EDITOR)
+            # in each editor drops its selection, and the cursor goes to the
+            # first line, which is empty, so that no word is highlighted.
+            for editor in (RIGHT_EDITOR, LEFT_EDITOR):
+                program.click(editor)
+                d.key("ctrl+Home")
             self.shot("readme-main-window")
         finally:
             program.stop()
