@@ -107,12 +107,22 @@ WebKitWebView* NewView(std::string_view webProcess, WebKitUserContentManager* co
     auto it = SharedProcesses().find(webProcess);
     if (it != SharedProcesses().end() && !it->second.empty()) related = it->second.front();
   }
+  // The pages are local files shown once each: no cache is worth its
+  // memory. Composited drawing would run on a GL in software here.
+  static WebKitSettings* const settings = [] {
+    webkit_web_context_set_cache_model(webkit_web_context_get_default(),
+                                       WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitSettings* s = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return s;
+  }();
   // Each view keeps its own content manager, so each hears only its page.
   GObject* view =
-      related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
-                                                   content, "related-view", related, nullptr))
-              : static_cast<GObject*>(
-                    g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+      related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                                   "user-content-manager", content, "related-view",
+                                                   related, nullptr))
+              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                                   "user-content-manager", content, nullptr));
   if (!webProcess.empty())
     SharedProcesses()[std::string(webProcess)].push_back(WEBKIT_WEB_VIEW(view));
   return WEBKIT_WEB_VIEW(view);

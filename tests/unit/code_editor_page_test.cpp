@@ -1,4 +1,3 @@
-#include "support/frame_directory.h"
 #include "editor/code_editor_page.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "platform/headless/page_text.h"
 #include "platform/headless/script_frame.h"
 #include "platform/web_frame.h"
+#include "support/frame_directory.h"
 
 namespace ux {
 namespace {
@@ -279,6 +279,11 @@ TEST_F(EditorPageTest, AppendedTextArrivesUnchanged) {
     page.Clear();
     page.AppendText(c.text);
     EXPECT_EQ(lab_.EditorText(), "\n" + c.inEditor) << c.text;
+    // ReplaceText does in one set what Clear and AppendText do, mark included.
+    page.TakeModifiedFlag();
+    page.ReplaceText(c.text);
+    EXPECT_EQ(lab_.EditorText(), "\n" + c.inEditor) << c.text;
+    EXPECT_TRUE(page.TakeModifiedFlag()) << c.text;
   }
   EXPECT_TRUE(lab_.ScriptErrors().empty()) << Errors(lab_);
 }
