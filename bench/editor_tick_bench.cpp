@@ -1,7 +1,8 @@
-// One translation tick through the real editor pages (WebKit + Monaco, run
-// under Xvfb): take the mark, read the source, rewrite, clear the target,
-// append. Printed next to Monaco's own setValue of the same text, measured
-// in the same run, since the machines are shared and noisy.
+// The translation tick through the real editor pages (WebKit + Monaco, run
+// under Xvfb) and the real driver, at 100, 1,000 and 10,000 lines: a tick
+// that finds a change (take the mark, read the source, rewrite, write the
+// target) and an idle one. Printed next to Monaco's own setValue of the same
+// text, measured in the same run, since the machines are shared and noisy.
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "editor/code_editor_page.h"
+#include "ide/globals.h"
 #include "platform/files.h"
 #include "platform/gtk/web_frame_gtk.h"
+#include "translate/driver.h"
 #include "translate/rewrite.h"
 
 namespace {
@@ -101,58 +104,74 @@ int main() {
     std::fprintf(stderr, "the editor pages did not load\n");
     return 1;
   }
+  // The driver works on the globals: the left editor holds the source.
+  ux::g_leftEditor = &left;
+  ux::g_rightEditor = &right;
+  ux::g_sourceSide = ux::kLeftSide;
 
-  const ux::Text source = ChineseSource(10000);
-  std::vector<double> ticks, idle, setValue;
   // Between a change and its tick the loop runs for about a second, and
   // Monaco renders meanwhile; the bench lets it settle the same way.
   auto settle = [] { WaitFor([] { return false; }, 1); };
-  for (int round = 0; round < 7; ++round) {
-    left.Clear();
-    left.AppendText(source);
-    settle();
-    ticks.push_back(TimeMs([&] {
-      if (left.TakeModifiedFlag()) {
-        ux::Text work = left.GetText();
-        work = ux::RewriteToJava(work);
-        right.Clear();
-        right.AppendText(work);
-      }
-    }));
-    settle();
-    for (int k = 0; k < 20; ++k) idle.push_back(TimeMs([&] { left.TakeModifiedFlag(); }));
-    // Monaco alone: the same text already in the page, set once more.
-    leftFrame.RunScript("window.uxBenchText = vscode.getValue() + ' ';");
-    setValue.push_back(TimeMs([&] { leftFrame.RunScript("vscode.setValue(window.uxBenchText);"); }));
-  }
-  {
-    left.Clear();
-    left.AppendText(source);
-    settle();
-    double a = TimeMs([&] { left.TakeModifiedFlag(); });
-    ux::Text work;
-    double b = TimeMs([&] { work = left.GetText(); });
-    double c = TimeMs([&] { work = ux::RewriteToJava(work); });
-    double d = TimeMs([&] { right.Clear(); });
-    double e = TimeMs([&] { right.AppendText(work); });
-    double f = TimeMs([&] { left.TakeModifiedFlag(); });
-    std::printf("  parts: mark %.1f  read %.1f  rewrite %.1f  clear %.1f  append %.1f  idle %.1f ms\n",
-                a, b, c, d, e, f);
-  }
-  const ux::Text check = right.GetText();
-  const bool translated = ux::FindText(check, "System.out.println(") != 0;
+  // The change a user makes: the whole source put into the left editor.
+  auto type = [&](const ux::Text& text) {
+    leftFrame.RunScript("vscode.setValue(" + ux::Text(1, '\'') + "');");
+    left.AppendText(text);
+  };
 
-  std::printf("10,000-line source (%zu bytes), median of %zu rounds%s\n", source.size(),
-              ticks.size(), translated ? "" : "  [target NOT translated]");
-  std::printf("  tick with a change (read, rewrite, clear, append)  %8.1f ms  (goal < 100)\n",
-              Median(ticks));
-  std::printf("  tick without a change (take the mark)             %8.3f ms  (goal < 1)\n",
-              Median(idle));
-  std::printf("  Monaco setValue of the same text alone            %8.1f ms\n", Median(setValue));
-  std::printf("  tick / setValue                                   %8.2fx\n",
-              Median(ticks) / Median(setValue));
+  struct Goal {
+    int lines;
+    double tickMs;
+  };
+  const Goal goals[] = {{100, 10}, {1000, 20}, {10000, 120}};
+  constexpr double kIdleGoalMs = 0.2;
+  bool allTranslated = true;
+  std::printf("%-7s %12s %12s %12s %14s %10s\n", "lines", "tick ms", "idle ms", "setValue ms",
+              "tick/setValue", "goal ms");
+  for (const Goal& goal : goals) {
+    const ux::Text source = ChineseSource(goal.lines);
+    std::vector<double> ticks, idle, setValue;
+    const int rounds = goal.lines >= 10000 ? 7 : 11;
+    for (int round = 0; round < rounds; ++round) {
+      type(source + "//" + std::to_string(round));
+      settle();
+      ticks.push_back(TimeMs([] { ux::OnTranslateTimer(); }));
+      settle();
+      for (int k = 0; k < 20; ++k) idle.push_back(TimeMs([] { ux::OnTranslateTimer(); }));
+      // Monaco alone: a text of the same size already in the page, set once
+      // more.
+      rightFrame.RunScript("window.uxBenchText = vscode.getValue() + ' ';");
+      setValue.push_back(
+          TimeMs([&] { rightFrame.RunScript("vscode.setValue(window.uxBenchText);"); }));
+      settle();
+      ux::OnTranslateTimer();  // the left editor's mark is taken; nothing more
+    }
+    const ux::Text check = right.GetText();
+    const bool translated = ux::FindText(check, "System.out.println(") != 0 &&
+                            ux::FindText(check, "//" + std::to_string(rounds - 1)) != 0;
+    allTranslated = allTranslated && translated;
+    {
+      // Where one tick's time goes, step by step as the driver takes them.
+      type(source);
+      settle();
+      ux::Text work;
+      const double mark = TimeMs([&] { left.TakeModifiedFlag(); });
+      const double read = TimeMs([&] { work = left.GetText(); });
+      const double rewrite = TimeMs([&] { work = ux::RewriteToJava(work); });
+      const double write = TimeMs([&] { right.ReplaceText(work); });
+      std::printf("        parts: mark %.1f  read %.1f  rewrite %.1f  write %.1f ms\n", mark, read,
+                  rewrite, write);
+      settle();
+      ux::OnTranslateTimer();
+    }
+    std::printf("%-7d %12.1f %12.3f %12.1f %13.2fx %5.0f / %.1f%s\n", goal.lines, Median(ticks),
+                Median(idle), Median(setValue), Median(ticks) / Median(setValue), goal.tickMs,
+                kIdleGoalMs, translated ? "" : "  [target NOT translated]");
+    std::fflush(stdout);
+  }
+  std::printf("(medians; tick: a tick that finds a change, idle: one that finds none)\n");
+  ux::g_leftEditor = ux::g_rightEditor = nullptr;
   gtk_widget_destroy(window);
   ux::SetWebFrameDirectory(nullptr);
   fs::remove_all(folder);
-  return translated ? 0 : 1;
+  return allTranslated ? 0 : 1;
 }

@@ -8,38 +8,66 @@
 namespace ux {
 namespace {
 
-// The joined text as the bodies of single-quoted script strings: backslashes
-// doubled, quotes escaped, each CR LF closing one string and opening the
-// next. A CR or LF standing alone would end the string raw, so it goes in
-// as its escape and reaches the editor as the same character.
-Text QuoteLines(const Text& joined) {
-  const Text escaped = ReplaceAll(ReplaceAll(joined, "\\", "\\\\"), "'", "\\'");
-  Text out;
-  out.reserve(escaped.size() + escaped.size() / 8);
-  std::size_t i = 0;
-  while (i < escaped.size()) {
-    const char c = escaped[i];
-    if (c == '\r' && i + 1 < escaped.size() && escaped[i + 1] == '\n') {
-      out += page::kLineSeparator;
-      i += 2;
-    } else if (c == '\r') {
-      out += "\\r";
-      ++i;
-    } else if (c == '\n') {
-      out += "\\n";
-      ++i;
-    } else {
-      // Whole characters: a trail byte is never taken for a line break.
-      const std::size_t n = CharLength(escaped, i);
-      out.append(escaped, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
+// The set template around its placeholder, which it holds once.
+constexpr std::size_t kSetPlaceholderAt = page::kSetTemplate.find(page::kSetPlaceholder);
+static_assert(kSetPlaceholderAt != std::string_view::npos);
+static_assert(page::kSetTemplate.find(page::kSetPlaceholder, kSetPlaceholderAt + 1) ==
+              std::string_view::npos);
+constexpr std::string_view kSetBefore = page::kSetTemplate.substr(0, kSetPlaceholderAt);
+constexpr std::string_view kSetAfter =
+    page::kSetTemplate.substr(kSetPlaceholderAt + page::kSetPlaceholder.size());
 
-Text FillSetTemplate(const Text& text) {
-  return ReplaceAll(page::kSetTemplate, page::kSetPlaceholder, QuoteLines(text));
+// The set snippet for the joined text, filled in one pass: the text as the
+// bodies of single-quoted script strings, backslashes doubled, quotes
+// escaped, each CR LF closing one string and opening the next. A CR or LF
+// standing alone would end the string raw, so it goes in as its escape and
+// reaches the editor as the same character. The buffer is kept from call
+// to call: a tick writes a text of about the same size every time.
+const Text& FillSetTemplate(std::string_view first, std::string_view second = {}) {
+  static Text out;
+  out.clear();
+  out.reserve(kSetBefore.size() + kSetAfter.size() + (first.size() + second.size()) * 9 / 8);
+  out += kSetBefore;
+  // The two pieces are one text: a CR ending the first and the LF starting
+  // the second make one CR LF.
+  const std::size_t total = first.size() + second.size();
+  auto at = [&](std::size_t i) { return i < first.size() ? first[i] : second[i - first.size()]; };
+  std::size_t i = 0;
+  while (i < total) {
+    const char c = at(i);
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Whole characters: a trail byte is never taken for a backslash, a
+      // quote or a line break.
+      out += c;
+      if (i + 1 < total) out += at(i + 1);
+      i += 2;
+      continue;
+    }
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '\r':
+        if (i + 1 < total && at(i + 1) == '\n') {
+          out += page::kLineSeparator;
+          ++i;
+        } else {
+          out += "\\r";
+        }
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+    ++i;
+  }
+  out += kSetAfter;
+  return out;
 }
 
 bool IsUnreservedInUrl(unsigned char c) {
@@ -103,19 +131,19 @@ Text CodeEditorPage::GetText() {
 }
 
 void CodeEditorPage::AppendText(const Text& text) {
-  const Text joined = GetText() + "\r\n" + text;
-  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate(joined));
+  const Text current = GetText();
+  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate(current + "\r\n", text));
 }
 
 void CodeEditorPage::Clear() {
-  if (WebFrame* frame = Frame()) {
-    frame->RunScript(ReplaceAll(page::kSetTemplate, page::kSetPlaceholder, ""));
-  }
+  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate({}));
 }
 
+// What Clear followed by AppendText leaves (the cleared editor reads back
+// empty, so an empty line and the text), in one set: the text crosses to
+// the page once, and the page sets the mark as the last set would.
 void CodeEditorPage::ReplaceText(const Text& text) {
-  Clear();
-  AppendText(text);
+  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate("\r\n", text));
 }
 
 void CodeEditorPage::SetWordWrap(bool on) {

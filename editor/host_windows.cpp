@@ -54,7 +54,10 @@ void OnLabHostCreated() {
   Ui().EmbedInto("LabHost", "MainWindow", "外形框3");
   g_labEditor->Load("LabHost", "网页框3");
   Ui().W("LabHost").MoveTo(0, 0);
-  g_labEditor->AppendText(kLabText);
+  // At once only on a page that has its editor already: a script sent to a
+  // page still loading would wait for it, and start-up with it.
+  WebFrame* frame = FindWebFrame("LabHost", "网页框3");
+  if (frame && frame->EditorReady()) g_labEditor->AppendText(kLabText);
   StopLabRetries();
   g_labTries = 0;
   g_labTimer = Ui().loop().StartTimer(kLabRetryMs, &RetryLabText);

@@ -14,8 +14,8 @@ void TranslateSourceEditor() {
   g_workText = source->GetText();
   g_workText = RewriteToJava(g_workText);
   CodeEditorPage* target = g_sourceSide == kLeftSide ? g_rightEditor : g_leftEditor;
-  target->Clear();
-  target->AppendText(g_workText);
+  // Clear and then append, in one set.
+  target->ReplaceText(g_workText);
 }
 
 void OnTranslateTimer() {

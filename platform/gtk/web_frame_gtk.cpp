@@ -3,12 +3,42 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/event_hold.h"
 #include "platform/headless/page_text.h"
 
 namespace ux {
+namespace {
+
+// The channel through which the page tells the frame what changed.
+constexpr char kPageChannel[] = "uxPage";
+
+}  // namespace
+
+struct WebFrameGtk::PageNews {
+  bool editorReady = false;
+  // Goes up with every change the page reports and every script run.
+  unsigned changes = 0;
+  // The elements the page reports the changes of, each with its text as
+  // read since its last change (none when it has to be read again).
+  std::map<std::string, std::optional<Text>, std::less<>> watched;
+
+  void Changed() {
+    ++changes;
+    for (auto& entry : watched) entry.second.reset();
+  }
+  void NewPage() {
+    editorReady = false;
+    watched.clear();
+    ++changes;
+  }
+};
+
 namespace {
 
 // One script run. The callback and the waiting caller share it, so a run
@@ -17,6 +47,8 @@ namespace {
 struct ScriptRun {
   bool done = false;
   std::optional<std::string> value;
+  std::shared_ptr<WebFrameGtk::PageNews> news;
+  unsigned changesAtAnswer = 0;
 };
 
 void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
@@ -38,7 +70,70 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
     g_debug("web frame script: %s", error->message);
     g_error_free(error);
   }
+  (*run)->changesAtAnswer = (*run)->news->changes;
   (*run)->done = true;
+}
+
+void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* news = static_cast<WebFrameGtk::PageNews*>(data);
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(message)) return;
+  gchar* raw = jsc_value_to_string(message);
+  const std::string_view text = raw ? raw : "";
+  if (text == "ready") {
+    news->editorReady = true;
+  } else if (text.substr(0, 6) == "watch ") {
+    news->watched.try_emplace(std::string(text.substr(6)));
+  } else if (text.substr(0, 8) == "changed ") {
+    news->Changed();
+  }
+  g_free(raw);
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // What the page before said no longer holds.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebFrameGtk::PageNews*>(data)->NewPage();
+}
+
+// The live views of each shared web process, to relate a new view to.
+std::map<std::string, std::vector<WebKitWebView*>, std::less<>>& SharedProcesses() {
+  static std::map<std::string, std::vector<WebKitWebView*>, std::less<>> processes;
+  return processes;
+}
+
+WebKitWebView* NewView(std::string_view webProcess, WebKitUserContentManager* content) {
+  WebKitWebView* related = nullptr;
+  if (!webProcess.empty()) {
+    auto it = SharedProcesses().find(webProcess);
+    if (it != SharedProcesses().end() && !it->second.empty()) related = it->second.front();
+  }
+  // The pages are local files shown once each: no cache is worth its
+  // memory. Composited drawing would run on a GL in software here.
+  static WebKitSettings* const settings = [] {
+    webkit_web_context_set_cache_model(webkit_web_context_get_default(),
+                                       WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitSettings* s = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return s;
+  }();
+  // Each view keeps its own content manager, so each hears only its page.
+  GObject* view =
+      related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                                   "user-content-manager", content, "related-view",
+                                                   related, nullptr))
+              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                                   "user-content-manager", content, nullptr));
+  if (!webProcess.empty())
+    SharedProcesses()[std::string(webProcess)].push_back(WEBKIT_WEB_VIEW(view));
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void ForgetView(WebKitWebView* view) {
+  auto& processes = SharedProcesses();
+  for (auto it = processes.begin(); it != processes.end();) {
+    std::erase(it->second, view);
+    it = it->second.empty() ? processes.erase(it) : std::next(it);
+  }
 }
 
 gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) {
@@ -72,8 +167,15 @@ std::string ScriptString(std::string_view utf8) {
 
 }  // namespace
 
-WebFrameGtk::WebFrameGtk() : view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+WebFrameGtk::WebFrameGtk(std::string_view webProcess) : news_(std::make_shared<PageNews>()) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler(content, kPageChannel);
+  g_signal_connect(content, (std::string("script-message-received::") + kPageChannel).c_str(),
+                   G_CALLBACK(OnPageMessage), news_.get());
+  view_ = NewView(webProcess, content);
+  g_object_unref(content);  // the view holds it
   g_object_ref_sink(view_);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), news_.get());
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   gtk_drag_dest_unset(GTK_WIDGET(view_));
@@ -81,6 +183,10 @@ WebFrameGtk::WebFrameGtk() : view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
 }
 
 WebFrameGtk::~WebFrameGtk() {
+  ForgetView(view_);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_),
+                                       news_.get());
+  g_signal_handlers_disconnect_by_data(view_, news_.get());
   gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
 }
@@ -88,6 +194,7 @@ WebFrameGtk::~WebFrameGtk() {
 GtkWidget* WebFrameGtk::widget() const { return GTK_WIDGET(view_); }
 
 void WebFrameGtk::Navigate(const Text& url) {
+  news_->NewPage();
   std::string address = LocalToUtf8(url);
   if (address.empty()) address = url;
   gchar* path = g_str_has_prefix(address.c_str(), "file:")
@@ -110,9 +217,11 @@ void WebFrameGtk::Navigate(const Text& url) {
   g_free(path);
 }
 
-std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script) {
+std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script,
+                                                 unsigned* changesAtAnswer) {
   HoldEvents hold;
   auto run = std::make_shared<ScriptRun>();
+  run->news = news_;
   // The view stays alive until the script has answered, whatever runs meanwhile.
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref(view_));
   webkit_web_view_evaluate_javascript(
@@ -120,6 +229,7 @@ std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script) {
       OnScriptFinished, new std::shared_ptr<ScriptRun>(run));
   while (!run->done) g_main_context_iteration(nullptr, TRUE);
   g_object_unref(view);
+  if (changesAtAnswer) *changesAtAnswer = run->changesAtAnswer;
   return std::move(run->value);
 }
 
@@ -127,9 +237,14 @@ void WebFrameGtk::RunScript(const Text& script) {
   const std::string utf8 = LocalToUtf8(script);
   if (utf8.empty()) return;  // empty, or not a text of the local code page
   Evaluate(utf8);
+  // Whatever the script did is done now; nothing read before it holds.
+  news_->Changed();
 }
 
 std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
+  auto known = news_->watched.find(id);
+  if (known != news_->watched.end() && known->second) return known->second;
+
   // Reading innerText makes WebKit lay out the whole page first, which
   // after a large change in the editor costs hundreds of milliseconds. An
   // element filled through innerText holds only text and line breaks, so
@@ -146,13 +261,16 @@ std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
       "if(/[\\uD800-\\uDFFF]/.test(s))s=s.replace("
       "/[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?<![\\uD800-\\uDBFF])[\\uDC00-\\uDFFF]/g,'?');"
       "return s;})()";
-  const std::optional<std::string> text = Evaluate(script);
+  unsigned changesAtAnswer = 0;
+  const std::optional<std::string> text = Evaluate(script, &changesAtAnswer);
   if (!text) return std::nullopt;
-  return PageTextToLocal(*text);
+  Text local = PageTextToLocal(*text);
+  // A change reported after the answer came is newer than this text.
+  known = news_->watched.find(id);
+  if (known != news_->watched.end() && changesAtAnswer == news_->changes) known->second = local;
+  return local;
 }
 
-bool WebFrameGtk::EditorReady() {
-  return Evaluate("window.uxEditorReady===true?'ready':null").has_value();
-}
+bool WebFrameGtk::EditorReady() { return news_->editorReady; }
 
 }  // namespace ux

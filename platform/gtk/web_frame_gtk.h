@@ -4,6 +4,7 @@
 // page has answered, with the window runtime's events held meanwhile.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,10 @@ namespace ux {
 
 class WebFrameGtk : public WebFrame {
  public:
-  WebFrameGtk();
+  // Frames given the same web process name share one web process (and
+  // their pages wait on each other's work); an empty name gives the frame a
+  // process of its own.
+  explicit WebFrameGtk(std::string_view webProcess = {});
   ~WebFrameGtk() override;
   WebFrameGtk(const WebFrameGtk&) = delete;
   WebFrameGtk& operator=(const WebFrameGtk&) = delete;
@@ -31,18 +35,29 @@ class WebFrameGtk : public WebFrame {
   // as usual. Returns at once.
   void Navigate(const Text& url) override;
   void RunScript(const Text& script) override;
+  // An element whose page reports its changes ("watch <id>", then
+  // "changed <id>") is read from the page once after each change and
+  // answered from that reading until the next one.
   std::optional<Text> ElementText(std::string_view id) override;
 
-  // True once the editor page has created its editor (the page sets the
-  // global uxEditorReady then).
+  // True once the editor page has said that its editor exists. Asks the
+  // page nothing, so it never waits for a page still loading.
   bool EditorReady() override;
+
+  // What the current page has told the frame; shared with the signal
+  // handlers.
+  struct PageNews;
 
  private:
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
-  std::optional<std::string> Evaluate(std::string_view utf8Script);
+  // Sets *changesAtAnswer to the count of the page's changes when the
+  // answer came.
+  std::optional<std::string> Evaluate(std::string_view utf8Script,
+                                      unsigned* changesAtAnswer = nullptr);
 
   WebKitWebView* view_;
+  std::shared_ptr<PageNews> news_;
 };
 
 }  // namespace ux

@@ -8,7 +8,8 @@ namespace {
 
 class WebWidget : public UnitWidget {
  public:
-  explicit WebWidget(Unit& unit) : UnitWidget(unit), frame_(std::make_unique<WebFrameGtk>()) {
+  explicit WebWidget(Unit& unit)
+      : UnitWidget(unit), frame_(std::make_unique<WebFrameGtk>(unit.form().webProcess)) {
     StyleUnit(outer(), nullptr, unit.form());
     SetInner(frame_->widget());
   }

@@ -22,9 +22,16 @@ var window = this;
     this.id = id;
     this.value = content;
     this.style = {};
+    // Accessors a page may redefine on its element, as in a browser.
     Object.defineProperty(this, 'innerText', {
+      configurable: true,
       get: function () { return text; },
       set: function (v) { text = String(v).replace(/\r\n?/g, '\n'); }
+    });
+    Object.defineProperty(this, 'textContent', {
+      configurable: true,
+      get: function () { return text; },
+      set: function (v) { text = v === null ? '' : String(v); }
     });
   }
   global.document = {

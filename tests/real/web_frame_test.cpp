@@ -13,12 +13,12 @@
 #include <string>
 #include <utility>
 
-#include "support/frame_directory.h"
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
 #include "platform/event_hold.h"
 #include "platform/files.h"
 #include "platform/gtk/web_frame_gtk.h"
+#include "support/frame_directory.h"
 
 namespace ux {
 namespace {
@@ -221,6 +221,41 @@ TEST_F(RealEditorTest, ModifiedMarkAndWordWrap) {
   EXPECT_EQ(Probe(*lab_frame_, "vscode.getOption(monaco.editor.EditorOption.wordWrap)"), "on");
   page.SetWordWrap(false);
   EXPECT_EQ(Probe(*lab_frame_, "vscode.getOption(monaco.editor.EditorOption.wordWrap)"), "off");
+}
+
+TEST_F(RealEditorTest, ElementHoldsAnyTextInOneNodeAndReadsItBackExactly) {
+  CodeEditorPage& page = ReadyLab();
+  Text text;
+  for (int i = 0; i < 2000; ++i) text += "第" + std::to_string(i) + "行 'x' \\\r\n";
+  text += "lone\rcr\r\n\r\n末";
+  page.ReplaceText(text);
+  lab_frame_->RunScript(Text(page::kReadSnippet));
+  EXPECT_EQ(Probe(*lab_frame_, "document.getElementById('xmldoc').childNodes.length"), "1");
+  // The editor broke the lone CR into a line of its own.
+  const Text expected = "\r\n" + ReplaceAll(text, "lone\rcr", "lone\r\ncr");
+  EXPECT_EQ(lab_frame_->ElementText("xmldoc"), expected);
+  EXPECT_EQ(page.GetText(), expected);
+  EXPECT_EQ(lab_frame_->ElementText("xmldoc"), "");
+}
+
+// The frame answers from what it last read while the page reports no
+// change; a change the page makes on its own, with no script of the
+// program's behind it, must still reach the next take of the mark.
+TEST_F(RealEditorTest, MarkSetByThePageAloneIsTaken) {
+  CodeEditorPage& page = ReadyLab();
+  for (int round = 0; round < 3; ++round) {
+    lab_frame_->RunScript("setTimeout(function(){vscode.setValue('t" + std::to_string(round) +
+                          "');},1000)");
+    EXPECT_FALSE(page.TakeModifiedFlag());
+    EXPECT_FALSE(page.TakeModifiedFlag());
+    EXPECT_TRUE(WaitFor([&] { return page.TakeModifiedFlag(); }, std::chrono::seconds(10)))
+        << round;
+    EXPECT_FALSE(page.TakeModifiedFlag());
+  }
+  lab_frame_->RunScript("setTimeout(function(){vscode.setValue('read');},1000)");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+  EXPECT_TRUE(WaitFor([&] { return page.GetText() == "read"; }, std::chrono::seconds(10)));
+  EXPECT_FALSE(page.TakeModifiedFlag());  // the read took it
 }
 
 TEST_F(RealEditorTest, CharactersOutsideGbk) {

@@ -342,6 +342,11 @@ TEST_F(EditorPageTest, AppendedTextArrivesUnchanged) {
     page.Clear();
     page.AppendText(c.text);
     EXPECT_EQ(lab_.EditorText(), "\n" + c.inEditor) << c.text;
+    // ReplaceText does in one set what Clear and AppendText do, mark included.
+    page.TakeModifiedFlag();
+    page.ReplaceText(c.text);
+    EXPECT_EQ(lab_.EditorText(), "\n" + c.inEditor) << c.text;
+    EXPECT_TRUE(page.TakeModifiedFlag()) << c.text;
   }
   EXPECT_TRUE(lab_.ScriptErrors().empty()) << Errors(lab_);
 }
