@@ -369,9 +369,8 @@ TEST_F(EditorPageTest, EachOperationRunsItsExactSnippets) {
        [&] { page.AppendText("三"); },
        {kReadSnippet, kEmptyElementSnippet,
         SetSnippet("',\r\n'a\\\\b \\'q\\'',\r\n'" + yun + "二',\r\n'三")}},
-      {"replace",
-       [&] { page.ReplaceText("x"); },
-       {SetSnippet(""), kReadSnippet, kEmptyElementSnippet, SetSnippet("',\r\n'x")}},
+      // What Clear and AppendText leave, in one set.
+      {"replace", [&] { page.ReplaceText("x"); }, {SetSnippet("',\r\n'x")}},
       {"wrap on", [&] { page.SetWordWrap(true); }, {kWrapOnSnippet}},
       {"wrap off", [&] { page.SetWordWrap(false); }, {kWrapOffSnippet}},
       {"take the mark",
