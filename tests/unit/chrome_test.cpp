@@ -1,6 +1,7 @@
+#include "ide/chrome.h"
+
 #include <string>
 
-#include "ide/chrome.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -88,7 +89,7 @@ TEST_F(ChromeTest, WindowStates) {
   ui().UserEvent("MainWindow", "按钮EX1", EventKind::DoubleClick);
   EXPECT_EQ(main.state(), WindowState::Maximized);
   EXPECT_EQ(main.width(), 1920);
-  EXPECT_EQ(main.height(), 1040);  // the work area, not the screen
+  EXPECT_EQ(main.height(), 1040);         // the work area, not the screen
   EXPECT_EQ(M("按钮EX1").width(), 1920);  // laid out again
   ui().UserEvent("MainWindow", "标签EX20", EventKind::DoubleClick);
   EXPECT_EQ(main.state(), WindowState::Maximized);
@@ -126,6 +127,39 @@ TEST_F(ChromeTest, ComingSoonAndClose) {
   ui().UserEvent("MainWindow", "按钮EX17", EventKind::Click);
   EXPECT_FALSE(ui().IsLoaded("MainWindow"));
   EXPECT_FALSE(ui().IsLoaded("LeftEditorHost"));
+}
+
+// A stray Esc never ends the program with the editors' text; every other
+// window still closes on it.
+TEST_F(ChromeTest, EscClosesEveryWindowButTheMainOne) {
+  StartProgram();
+  LeftFrame().TypeText("类 Hello{ 没保存 }");
+  const struct {
+    const char* window;
+    const char* unit;
+  } keptOpen[] = {
+      {"MainWindow", "编辑框EX2"},  // the command box
+      {"MainWindow", "编辑框EX1"},  {"MainWindow", ""},
+      {"LeftEditorHost", "网页框"}, {"RightEditorHost", "网页框"},
+  };
+  for (const auto& k : keptOpen) {
+    SCOPED_TRACE(std::string(k.window) + " " + k.unit);
+    ui().UserKey(k.window, k.unit, 27, 0);
+    clock().AdvanceBy(10);
+    EXPECT_TRUE(ui().IsLoaded("MainWindow"));
+    EXPECT_TRUE(ui().IsLoaded(k.window));
+    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存 }");
+  }
+  for (const char* window : {"ToastWindow", "OutputWindow", "StartDialog", "NewProjectDialog",
+                             "PackageManagerWindow", "SettingsWindow", "ShortcutKeysWindow"}) {
+    SCOPED_TRACE(window);
+    ui().Load(window);
+    ASSERT_TRUE(ui().IsLoaded(window));
+    ui().UserKey(window, "", 27, 0);
+    clock().AdvanceBy(10);
+    EXPECT_FALSE(ui().IsLoaded(window));
+    EXPECT_TRUE(ui().IsLoaded("MainWindow"));
+  }
 }
 
 }  // namespace
