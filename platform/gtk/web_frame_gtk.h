@@ -10,6 +10,7 @@
 
 #include "platform/web_frame.h"
 
+typedef struct _GBytes GBytes;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -28,7 +29,8 @@ class WebFrameGtk : public WebFrame {
   // A file:// address is read when Navigate is called, and the page is
   // loaded from those bytes with the file's address: rewriting the file
   // afterwards does not change what this frame shows. Other addresses load
-  // as usual. Returns at once.
+  // as usual. Returns at once. The same page is loaded again when the page's
+  // process ends other than by the program's own request.
   void Navigate(const Text& url) override;
   void RunScript(const Text& script) override;
   std::optional<Text> ElementText(std::string_view id) override;
@@ -41,8 +43,14 @@ class WebFrameGtk : public WebFrame {
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
   std::optional<std::string> Evaluate(std::string_view utf8Script);
+  // Loads the page of the last Navigate.
+  void LoadPage();
+  static void OnPageProcessEnded(WebKitWebView* view, int reason, WebFrameGtk* self);
 
   WebKitWebView* view_;
+  // The last Navigate: its address, and the file's bytes when it read one.
+  std::string pageAddress_;
+  GBytes* pageBytes_ = nullptr;
 };
 
 }  // namespace ux
