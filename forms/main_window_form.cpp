@@ -225,7 +225,9 @@ WindowForm Build() {
   w.border = Border::Fixed;
   w.topmost = false;
   w.inTaskbar = true;
-  w.escCloses = true;
+  // A stray Esc (in the command box, say) would end the program and lose the
+  // editors' text; the close button stays the way out.
+  w.escCloses = false;
   w.visible = true;
   w.movable = true;
   w.events = {{E::Created, "OnMainWindowCreated"},

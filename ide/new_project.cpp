@@ -16,6 +16,7 @@ constexpr const char* kDialog = "NewProjectDialog";
 // The hints the two name boxes show while the user has left them empty.
 constexpr const char* kProjectNameHint = "项目名称 - 为空则不创建工程文件夹";
 constexpr const char* kClassNameHint = "类名 - 建议使用英文 - 不可使用特殊符号";
+constexpr const char* kFileExists = "同 名 工 程 源 文 件 已 存 在";
 
 // The source a new project starts with: five lines, no break after the last.
 Text NewProjectSource(const Text& className) {
@@ -79,10 +80,15 @@ void OnNewProjectCreateButton() {
   } else {
     path = folder + "/" + className + ".ux";
   }
-  WriteWholeFile(path, NewProjectSource(className));
+  // Never over a file that is already there: it may be somebody's work.
+  if (WriteNewFile(path, NewProjectSource(className)) == NewFileResult::Exists) {
+    ShowToast(kFileExists);
+    return;
+  }
 
   g_projectFilePath = path;
-  g_loadedSource = ReadProjectText(path);
+  bool cutShort = false;
+  g_loadedSource = ReadProjectText(path, &cutShort);
   // With the main window closed the project is only written and remembered:
   // there is no editor page to show it in.
   if (Ui().IsLoaded("MainWindow")) {
@@ -90,7 +96,7 @@ void OnNewProjectCreateButton() {
     g_leftEditor->Clear();
     g_rightEditor->Clear();
     g_leftEditor->AppendText(g_loadedSource);
-    NoteProjectInEditors();
+    NoteProjectInEditors(cutShort);
   } else {
     NoteOtherTextInEditors();
   }

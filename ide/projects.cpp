@@ -1,12 +1,11 @@
 #include "ide/projects.h"
 
-#include <sys/stat.h>
-
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
 #include "platform/files.h"
 #include "platform/handlers.h"
+#include "platform/web_frame.h"
 #include "platform/window_model.h"
 #include "translate/text_between.h"
 
@@ -17,6 +16,9 @@ constexpr const char* kMain = "MainWindow";
 constexpr const char* kStartDialog = "StartDialog";
 constexpr const char* kFileDialog = "通用对话框1";
 constexpr const char* kBadSource = "错 误 的 工 程 源 码~";
+constexpr const char* kSaved = "保 存 成 功 !";
+constexpr const char* kNotSaved = "保 存 失 败 !";
+constexpr const char* kEditorReloaded = "编 辑 器 出 错 , 已 重 新 载 入";
 
 Unit& M(const char* unit) { return Ui().U(kMain, unit); }
 
@@ -24,6 +26,9 @@ Unit& M(const char* unit) { return Ui().U(kMain, unit); }
 // g_projectFilePath (as opened or created, plus the user's edits) and is
 // the source editor. Only then may a save write over that file.
 bool g_editorsHoldProject = false;
+// True when the project's file held more than the text the editors got (it
+// had a zero byte): writing the text back would cut the file short.
+bool g_projectCutShort = false;
 
 enum class OpenedFrom { HomeLink, StartDialogTile };
 
@@ -34,7 +39,8 @@ void OpenProject(OpenedFrom from) {
   // choice is not read again.
   const bool chosen = Ui().RunFileDialog(kStartDialog, kFileDialog);
   const Text path = chosen ? Ui().U(kStartDialog, kFileDialog).fileName : Text();
-  g_workText = path.empty() ? Text() : ReadProjectText(path);
+  bool cutShort = false;
+  g_workText = path.empty() ? Text() : ReadProjectText(path, &cutShort);
 
   bool opens = false;
   if (from == OpenedFrom::HomeLink) {
@@ -60,21 +66,16 @@ void OpenProject(OpenedFrom from) {
   g_leftEditor->Clear();
   g_rightEditor->Clear();
   g_leftEditor->AppendText(g_loadedSource);
-  NoteProjectInEditors();
+  NoteProjectInEditors(cutShort);
   Ui().Destroy(kStartDialog);
-}
-
-// A file without any write permission is left alone by everybody, as the
-// user meant; the super-user's right to write it anyway does not count.
-bool IsReadOnlyFile(const Text& path) {
-  struct stat st {};
-  return stat(FileSystemPath(path).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 }  // namespace
 
-Text ReadProjectText(const Text& path) {
-  Text text = UpToZero(ReadWholeFile(path));
+Text ReadProjectText(const Text& path, bool* cutShort) {
+  const std::string bytes = ReadWholeFile(path);
+  Text text = UpToZero(bytes);
+  if (cutShort) *cutShort = text.size() != bytes.size();
   if (!text.empty() && LocalToUtf8(text).empty()) return Text();
   return text;
 }
@@ -86,8 +87,9 @@ void ShowEditorPage(const Text& title) {
   M("选择夹EX1").SetPageTitle(3, title);
 }
 
-void NoteProjectInEditors() {
+void NoteProjectInEditors(bool cutShort) {
   g_editorsHoldProject = g_sourceSide == kLeftSide && Ui().IsLoaded(kMain);
+  g_projectCutShort = cutShort;
 }
 
 void NoteOtherTextInEditors() { g_editorsHoldProject = false; }
@@ -104,20 +106,32 @@ void OnHomeOpenProjectLink() {
 
 void OnStartDialogOpenTile() { OpenProject(OpenedFrom::StartDialogTile); }
 
+void NoteEditorPageReloaded(WebFrame& frame) {
+  // The left editor came back empty: what the user types into it now is
+  // not the project's text, and must not be saved over it.
+  if (&frame == FindWebFrame(g_leftEditor->hostWindow, g_leftEditor->webFrame))
+    g_editorsHoldProject = false;
+  ShowToast(kEditorReloaded);
+}
+
 void SaveProject() {
   if (M("选择夹EX1").currentPage() != 3) return;
   // A source side other than the one the project was loaded into means the
   // left editor now holds, or will hold, a translation; the project stays
   // unbound until it is opened or created again.
   if (g_sourceSide != kLeftSide) g_editorsHoldProject = false;
-  if (!g_editorsHoldProject || g_projectFilePath.empty()) return;
+  if (!g_editorsHoldProject || g_projectFilePath.empty()) {
+    ShowToast(kNotSaved);
+    return;
+  }
   g_workText = g_leftEditor->GetText();
   // An editor holding the project always has at least the line the open put
-  // before it; the empty text means the page could not be read.
-  if (g_workText.empty() || IsReadOnlyFile(g_projectFilePath)) return;
-  // Written beside and renamed over the file: a write that fails half-way
-  // leaves the project as it was.
-  if (ReplaceFileSafely(g_projectFilePath, g_workText)) ShowToast("保 存 成 功 !");
+  // before it; the empty text means the page could not be read, or the user
+  // emptied it.
+  const bool written =
+      !g_workText.empty() && !g_projectCutShort && ReplaceFileSafely(g_projectFilePath, g_workText);
+  // Only once the file is on the disk.
+  ShowToast(written ? kSaved : kNotSaved);
 }
 
 void OnToolbarSaveButton() { SaveProject(); }

@@ -9,12 +9,14 @@
 namespace ux {
 
 class HandlerTable;
+class WebFrame;
 
 // The text of a project or example file: read whole, up to its first zero
 // byte. The empty text when the file cannot be read or its bytes are not a
 // text of the local code page (an editor could not show it, and a save would
-// then write the emptied editor over the file).
-Text ReadProjectText(const Text& path);
+// then write the emptied editor over the file). cutShort tells whether the
+// file held a zero byte, so that the text is less than the file.
+Text ReadProjectText(const Text& path, bool* cutShort = nullptr);
 
 // Shows the editor page of the main window (both editor boxes, page 3 of
 // the tab control) and names it. Making the page current raises no event.
@@ -22,20 +24,25 @@ void ShowEditorPage(const Text& title);
 
 // What the editors hold, for the save. A project is bound to the editors
 // when it was put into the left editor while the left editor was the source
-// side; an example, or a swap of sides, unbinds it.
-void NoteProjectInEditors();
+// side; an example, or a swap of sides, unbinds it. A project whose text
+// was cut short at a zero byte is bound, but never written back.
+void NoteProjectInEditors(bool cutShort);
 void NoteOtherTextInEditors();
 // For the swap of sides: the left editor may from now on be overwritten by
 // the translation of the right one.
 void NoteSourceSideSwapped();
 bool EditorsHoldProject();
+// An editor's page process ended and its frame loaded the page again,
+// empty: the user is told, and a project in the left editor is unbound.
+void NoteEditorPageReloaded(WebFrame& frame);
 
 // Opens a project file chosen in the start dialog's file dialog.
 void OnHomeOpenProjectLink();
 void OnStartDialogOpenTile();
 
 // Writes the source editor over the open project, while the editor page is
-// current. "保 存 成 功 !" only once the file has been written.
+// current. "保 存 成 功 !" only once the file has been written; every save
+// that writes nothing says "保 存 失 败 !".
 void SaveProject();
 void OnToolbarSaveButton();
 void OnSaveHotkey();

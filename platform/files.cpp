@@ -38,6 +38,19 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// After a rename, so that the new name is on the disk too. Best effort:
+// the file's bytes already are.
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 Text ProgramFolder() {
@@ -84,6 +97,14 @@ bool WriteWholeFileAtSystemPath(const std::string& fileSystemPath, std::string_v
   return close(fd) == 0 && ok;
 }
 
+std::vector<std::string> ReplaceTempNames(const std::string& fileSystemPath) {
+  // A few names, so that a leftover of a save cut off by a crash does not
+  // stop the next one.
+  std::vector<std::string> names{fileSystemPath + ".saving"};
+  for (int i = 1; i < 8; ++i) names.push_back(fileSystemPath + ".saving" + std::to_string(i));
+  return names;
+}
+
 bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes) {
   std::string path = FileSystemPath(localPath);
   // A project reached through a link is written where the link points.
@@ -92,20 +113,46 @@ bool ReplaceFileSafely(std::string_view localPath, std::string_view bytes) {
     free(real);
   }
   struct stat st {};
+  const bool existed = stat(path.c_str(), &st) == 0;
   mode_t mode = 0644;
-  if (stat(path.c_str(), &st) == 0) {
+  if (existed) {
     // A read-only project stays as it is, for root too.
-    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
+      return false;
     mode = st.st_mode & 07777;
   }
-  const std::string temp = path + ".saving";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  unlink(temp.c_str());
+  for (const std::string& temp : ReplaceTempNames(path)) {
+    // Exclusive: whatever already stands at the name, a link above all, is
+    // neither followed nor reused.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0;
+    // The super-user's save keeps the owner the file had, where the file
+    // system keeps owners at all.
+    if (ok && existed && geteuid() == 0 && fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
+      SyncFolderOf(path);
+      return true;
+    }
+    unlink(temp.c_str());
+    return false;
+  }
   return false;
+}
+
+NewFileResult WriteNewFile(std::string_view localPath, std::string_view bytes) {
+  const std::string path = FileSystemPath(localPath);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? NewFileResult::Exists : NewFileResult::Failed;
+  bool ok = WriteAll(fd, bytes);
+  ok = close(fd) == 0 && ok;
+  if (ok) return NewFileResult::Written;
+  unlink(path.c_str());
+  return NewFileResult::Failed;
 }
 
 bool DeleteFile(std::string_view localPath) {

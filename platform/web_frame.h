@@ -41,6 +41,13 @@ class WebFrameDirectory {
 };
 
 void SetWebFrameDirectory(WebFrameDirectory* directory);
+
+// When the process behind a frame's page ends (a crash, no memory left,
+// killed), the frame loads the page it was last pointed at again, as it was
+// then: whatever the page held since is gone. The frame then calls the hook,
+// on the GUI thread, so that the program can tell the user.
+void SetPageReloadedHook(void (*hook)(WebFrame& frame));
+void ReportPageReloaded(WebFrame& frame);
 WebFrame* FindWebFrame(std::string_view window, std::string_view unit);
 
 }  // namespace ux

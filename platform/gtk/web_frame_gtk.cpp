@@ -178,8 +178,10 @@ WebFrameGtk::WebFrameGtk(std::string_view webProcess) : news_(std::make_shared<P
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), news_.get());
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnPageProcessEnded), this);
   gtk_drag_dest_unset(GTK_WIDGET(view_));
-  webkit_web_view_load_uri(view_, "about:blank");
+  pageAddress_ = "about:blank";
+  LoadPage();
 }
 
 WebFrameGtk::~WebFrameGtk() {
@@ -187,8 +189,10 @@ WebFrameGtk::~WebFrameGtk() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_),
                                        news_.get());
   g_signal_handlers_disconnect_by_data(view_, news_.get());
+  g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
+  if (pageBytes_) g_bytes_unref(pageBytes_);
 }
 
 GtkWidget* WebFrameGtk::widget() const { return GTK_WIDGET(view_); }
@@ -202,19 +206,31 @@ void WebFrameGtk::Navigate(const Text& url) {
                     : nullptr;
   gchar* contents = nullptr;
   gsize length = 0;
-  if (path && g_file_get_contents(path, &contents, &length, nullptr)) {
-    if (length == 0) {
-      webkit_web_view_load_html(view_, "", address.c_str());  // WebKit takes no empty bytes
-      g_free(contents);
-    } else {
-      GBytes* bytes = g_bytes_new_take(contents, length);
-      webkit_web_view_load_bytes(view_, bytes, "text/html", "UTF-8", address.c_str());
-      g_bytes_unref(bytes);
-    }
-  } else {
-    webkit_web_view_load_uri(view_, address.c_str());
-  }
+  if (pageBytes_) g_bytes_unref(pageBytes_);
+  pageBytes_ = path && g_file_get_contents(path, &contents, &length, nullptr)
+                   ? g_bytes_new_take(contents, length)
+                   : nullptr;
   g_free(path);
+  pageAddress_ = address;
+  LoadPage();
+}
+
+void WebFrameGtk::LoadPage() {
+  if (!pageBytes_) {
+    webkit_web_view_load_uri(view_, pageAddress_.c_str());
+  } else if (g_bytes_get_size(pageBytes_) == 0) {
+    webkit_web_view_load_html(view_, "", pageAddress_.c_str());  // WebKit takes no empty bytes
+  } else {
+    webkit_web_view_load_bytes(view_, pageBytes_, "text/html", "UTF-8", pageAddress_.c_str());
+  }
+}
+
+void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* self) {
+  // Ended on purpose by the program: it knows, and decides what comes next.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  g_message("web frame: the page's process ended (%d); loading the page again", reason);
+  self->LoadPage();
+  ReportPageReloaded(*self);
 }
 
 std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script,

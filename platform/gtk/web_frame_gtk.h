@@ -11,6 +11,7 @@
 
 #include "platform/web_frame.h"
 
+typedef struct _GBytes GBytes;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -32,7 +33,8 @@ class WebFrameGtk : public WebFrame {
   // A file:// address is read when Navigate is called, and the page is
   // loaded from those bytes with the file's address: rewriting the file
   // afterwards does not change what this frame shows. Other addresses load
-  // as usual. Returns at once.
+  // as usual. Returns at once. The same page is loaded again when the page's
+  // process ends other than by the program's own request.
   void Navigate(const Text& url) override;
   void RunScript(const Text& script) override;
   // An element whose page reports its changes ("watch <id>", then
@@ -55,9 +57,15 @@ class WebFrameGtk : public WebFrame {
   // answer came.
   std::optional<std::string> Evaluate(std::string_view utf8Script,
                                       unsigned* changesAtAnswer = nullptr);
+  // Loads the page of the last Navigate.
+  void LoadPage();
+  static void OnPageProcessEnded(WebKitWebView* view, int reason, WebFrameGtk* self);
 
   WebKitWebView* view_;
   std::shared_ptr<PageNews> news_;
+  // The last Navigate: its address, and the file's bytes when it read one.
+  std::string pageAddress_;
+  GBytes* pageBytes_ = nullptr;
 };
 
 }  // namespace ux

@@ -182,18 +182,26 @@ ScriptFrame::~ScriptFrame() = default;
 
 void ScriptFrame::Navigate(const Text& url) {
   url_ = url;
+  const std::optional<std::string> path = PathOfFileUrl(url);
+  pageBytes_ = path ? ReadFileBytes(*path) : std::string();
+  LoadPage();
+}
+
+void ScriptFrame::EndPageProcess() {
+  LoadPage();
+  ReportPageReloaded(*this);
+}
+
+void ScriptFrame::LoadPage() {
   pageText_.clear();
   errors_.clear();
   heap_.reset();
-  const std::optional<std::string> path = PathOfFileUrl(url);
-  if (!path) return;
-  const std::string bytes = ReadFileBytes(*path);
-  if (bytes.empty()) return;
-  pageText_ = Utf8ToLocal(bytes);
+  if (pageBytes_.empty()) return;
+  pageText_ = Utf8ToLocal(pageBytes_);
   heap_.reset(duk_create_heap_default());
   if (!heap_) return;
   Eval(kModel);
-  RunPage(bytes);
+  RunPage(pageBytes_);
 }
 
 // Gives the page's elements to the model, then runs its scripts in order:

@@ -52,6 +52,11 @@ class ScriptFrame : public WebFrame {
   // snippets alike. A real page swallows them; tests may not.
   const std::vector<std::string>& ScriptErrors() const { return errors_; }
 
+  // As when the process behind a real page ends: the page of the last
+  // Navigate runs afresh (the editor's text is gone), and the frame reports
+  // that it loaded it again.
+  void EndPageProcess();
+
   // True once the page has created its editor.
   bool HasEditor();
   bool EditorReady() override { return HasEditor(); }
@@ -77,6 +82,7 @@ class ScriptFrame : public WebFrame {
     void operator()(duk_hthread* heap) const;
   };
 
+  void LoadPage();
   void RunPage(const std::string& utf8Page);
   void Eval(std::string_view utf8Source);
   // Calls the model's helper with string arguments; the result as UTF-8,
@@ -85,6 +91,7 @@ class ScriptFrame : public WebFrame {
 
   std::unique_ptr<duk_hthread, HeapDeleter> heap_;
   Text url_;
+  std::string pageBytes_;
   Text pageText_;
   std::vector<std::string> errors_;
 };

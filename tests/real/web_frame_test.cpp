@@ -2,16 +2,20 @@
 // Monaco, under Xvfb.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
@@ -55,6 +59,39 @@ struct Host {
 
 using Directory = ux::testing::FrameDirectory;
 
+// The page processes below this test program (WebKit starts them, maybe
+// through a sandbox in between).
+std::vector<pid_t> PageProcesses() {
+  std::map<pid_t, std::pair<pid_t, std::string>> parentAndName;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
+    parentAndName[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, pn] : parentAndName) {
+    if (pn.second.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = pn.first; up > 1 && parentAndName.count(up); up = parentAndName[up].first) {
+      if (up == getpid()) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<WebFrame*> g_reloaded;
+void RecordReload(WebFrame& frame) { g_reloaded.push_back(&frame); }
+
 // The value of a script expression, read back through a hidden element.
 Text Probe(WebFrame& frame, const Text& expression) {
   frame.RunScript(
@@ -88,6 +125,7 @@ class RealEditorTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!gtk_ok_) return;
+    SetPageReloadedHook(nullptr);
     SetWebFrameDirectory(nullptr);
     SetProgramFolder("");
     fs::remove_all(folder_);
@@ -326,6 +364,61 @@ TEST_F(RealEditorTest, ScriptRunStartedDuringAnotherKeepsBothResults) {
   EXPECT_TRUE(nested.held);
   ASSERT_TRUE(nested.text.has_value());
   EXPECT_EQ(Probe(*lab_frame_, "document.title"), "nested");
+}
+
+// Killed from outside, as a crash or the kernel's out-of-memory killer
+// would: each frame comes back with the page it had (not with what the one
+// filled copy holds by then), empty, and answering scripts.
+TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
+  Host& right = AddHost("RightEditorHost", "网页框");
+  CodeEditorPage rightPage;
+  AddRightEditorCompletions(rightPage);
+  rightPage.Load("RightEditorHost", "网页框");
+  CodeEditorPage& lab = ReadyLab();
+  ASSERT_TRUE(Ready(right));
+  lab.AppendText("lost");
+  rightPage.AppendText("lost too");
+  ASSERT_TRUE(WriteWholeFile(ProgramFolder() + "/code/code_temp.html", "<p>another page</p>"));
+  g_reloaded.clear();
+  SetPageReloadedHook(&RecordReload);
+
+  const std::vector<pid_t> pids = PageProcesses();
+  ASSERT_FALSE(pids.empty());
+  for (pid_t pid : pids) ASSERT_EQ(kill(pid, SIGKILL), 0);
+  auto reloaded = [&](WebFrame* f) { return std::count(g_reloaded.begin(), g_reloaded.end(), f); };
+  EXPECT_TRUE(WaitFor([&] { return reloaded(lab_frame_) && reloaded(&right.frame); },
+                      std::chrono::seconds(30)));
+  EXPECT_EQ(reloaded(lab_frame_), 1);
+  EXPECT_EQ(reloaded(&right.frame), 1);
+  ASSERT_TRUE(Ready(right));
+  ASSERT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(30)));
+
+  EXPECT_EQ(lab.GetText(), "");
+  lab.AppendText("again");
+  EXPECT_EQ(lab.GetText(), "\r\nagain");
+  EXPECT_EQ(rightPage.GetText(), "");
+  EXPECT_EQ(Probe(*lab_frame_, "location.href"), FileUrl(ProgramFolder() + "/code/code_temp.html"));
+  EXPECT_NE(Probe(right.frame, "document.documentElement.outerHTML").find("label: 'l_类_class'"),
+            std::string::npos);
+}
+
+// A script the caller waits for when the page's process ends still returns.
+TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
+  CodeEditorPage& lab = ReadyLab();
+  g_reloaded.clear();
+  SetPageReloadedHook(&RecordReload);
+  g_timeout_add(
+      500,
+      [](gpointer) -> gboolean {
+        for (pid_t pid : PageProcesses()) kill(pid, SIGKILL);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  lab_frame_->RunScript("for(;;){}");
+  EXPECT_TRUE(WaitFor([&] { return !g_reloaded.empty() && lab_frame_->EditorReady(); },
+                      std::chrono::seconds(30)));
+  lab.AppendText("after");
+  EXPECT_EQ(lab.GetText(), "\r\nafter");
 }
 
 TEST_F(RealEditorTest, MissingTemplateGivesAnEmptyPage) {

@@ -1,3 +1,5 @@
+#include "ide/chrome.h"
+
 #include <string>
 
 #include "support/system_fixture.h"
@@ -154,6 +156,39 @@ TEST_F(ChromeTest, ComingSoonAndClose) {
   ui().UserEvent("MainWindow", "按钮EX17", EventKind::Click);
   EXPECT_FALSE(ui().IsLoaded("MainWindow"));
   EXPECT_FALSE(ui().IsLoaded("LeftEditorHost"));
+}
+
+// A stray Esc never ends the program with the editors' text; every other
+// window still closes on it.
+TEST_F(ChromeTest, EscClosesEveryWindowButTheMainOne) {
+  StartProgram();
+  LeftFrame().TypeText("类 Hello{ 没保存 }");
+  const struct {
+    const char* window;
+    const char* unit;
+  } keptOpen[] = {
+      {"MainWindow", "编辑框EX2"},  // the command box
+      {"MainWindow", "编辑框EX1"},  {"MainWindow", ""},
+      {"LeftEditorHost", "网页框"}, {"RightEditorHost", "网页框"},
+  };
+  for (const auto& k : keptOpen) {
+    SCOPED_TRACE(std::string(k.window) + " " + k.unit);
+    ui().UserKey(k.window, k.unit, 27, 0);
+    clock().AdvanceBy(10);
+    EXPECT_TRUE(ui().IsLoaded("MainWindow"));
+    EXPECT_TRUE(ui().IsLoaded(k.window));
+    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存 }");
+  }
+  for (const char* window : {"ToastWindow", "OutputWindow", "StartDialog", "NewProjectDialog",
+                             "PackageManagerWindow", "SettingsWindow", "ShortcutKeysWindow"}) {
+    SCOPED_TRACE(window);
+    ui().Load(window);
+    ASSERT_TRUE(ui().IsLoaded(window));
+    ui().UserKey(window, "", 27, 0);
+    clock().AdvanceBy(10);
+    EXPECT_FALSE(ui().IsLoaded(window));
+    EXPECT_TRUE(ui().IsLoaded("MainWindow"));
+  }
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "support/system_fixture.h"
@@ -63,33 +67,34 @@ TEST_F(NewProjectTest, HintSteps) {
 TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
   Start();
   const Text before = g_className;
+  ASSERT_TRUE(MakeDirectory(folder_ + "/engineering/old"));
   struct Case {
     const char* what;
     Text project;
+    Text className;
     Text file;  // where the new file lands
+    Text path;  // as the project's path names it
   };
+  // Joined with the folder's own closing slash: "engineering//Hello.ux".
+  const Text e = folder_ + "/engineering/";
   const Case cases[] = {
-      {"class name only", kProjectHint, folder_ + "/engineering/Hello.ux"},
-      {"empty project name", "", folder_ + "/engineering/Hello.ux"},
-      {"project folder", "demo", folder_ + "/engineering/demo/Hello.ux"},
-      {"existing project folder, file replaced", "demo", folder_ + "/engineering/demo/Hello.ux"},
+      {"class name only", kProjectHint, "Hello", e + "Hello.ux", e + "/Hello.ux"},
+      {"empty project name", "", "Hallo", e + "Hallo.ux", e + "/Hallo.ux"},
+      {"project folder", "demo", "Hello", e + "demo/Hello.ux", e + "/demo/Hello.ux"},
+      {"existing project folder", "old", "Hello", e + "old/Hello.ux", e + "/old/Hello.ux"},
   };
-  const Text& source = kHelloSource;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (FileExists(c.file)) WriteWholeFile(c.file, "旧的内容");
+    const Text source = "类 " + c.className + "{\r\n    主方法{\r\n\r\n    }\r\n}";
     OpenDialog();
-    Fill(c.project, "Hello");
+    Fill(c.project, c.className);
     Create();
     EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
     EXPECT_EQ(ReadWholeFile(c.file), source);
-    // Joined with the folder's own closing slash: "engineering//Hello.ux".
-    EXPECT_EQ(g_projectFilePath, c.project.empty() || c.project == kProjectHint
-                                     ? folder_ + "/engineering//Hello.ux"
-                                     : folder_ + "/engineering//demo/Hello.ux");
+    EXPECT_EQ(g_projectFilePath, c.path);
     EXPECT_EQ(g_loadedSource, source);
     EXPECT_EQ(g_className, before);
-    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");
+    EXPECT_EQ(M("选择夹EX1").PageTitle(3), c.className + ".ux");
     EXPECT_EQ(M("选择夹EX1").currentPage(), 3);
     EXPECT_TRUE(M("外形框1").shown());
     EXPECT_TRUE(M("外形框2").shown());
@@ -103,7 +108,69 @@ TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
   LeftFrame().TypeText("类 Hello{ 改过 }");
   ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
   EXPECT_EQ(ToastText(), "保 存 成 功 !");
-  EXPECT_EQ(ReadWholeFile(folder_ + "/engineering/demo/Hello.ux"), "类 Hello{ 改过 }");
+  EXPECT_EQ(ReadWholeFile(e + "old/Hello.ux"), "类 Hello{ 改过 }");
+}
+
+// Whatever stands at the new file's name, it stays, and so do the dialog,
+// the open project and the editors.
+TEST_F(NewProjectTest, ANewProjectNeverReplacesWhatIsThere) {
+  Start();
+  const Text e = folder_ + "/engineering/";
+  const Text open = e + "Open.ux";
+  ASSERT_TRUE(WriteWholeFile(open, kHelloSource));
+  platform_.fileDialogAnswers.push_back(open);
+  ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
+  ASSERT_EQ(g_projectFilePath, open);
+  LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+  ASSERT_TRUE(MakeDirectory(e + "demo"));
+  ASSERT_TRUE(WriteWholeFile(e + "elsewhere.txt", "别人的文件"));
+
+  struct Case {
+    const char* what;
+    const char* project;
+    std::function<void(const Text& file)> plant;
+    std::function<void(const Text& file)> check;
+  };
+  const Case cases[] = {
+      {"a project file", kProjectHint,
+       [](const Text& f) { ASSERT_TRUE(WriteWholeFile(f, "旧的内容")); },
+       [](const Text& f) { EXPECT_EQ(ReadWholeFile(f), "旧的内容"); }},
+      {"a project file in the project folder", "demo",
+       [](const Text& f) { ASSERT_TRUE(WriteWholeFile(f, "旧的内容")); },
+       [](const Text& f) { EXPECT_EQ(ReadWholeFile(f), "旧的内容"); }},
+      {"a link to another file", kProjectHint,
+       [&](const Text& f) { ASSERT_EQ(symlink((e + "elsewhere.txt").c_str(), f.c_str()), 0); },
+       [&](const Text&) { EXPECT_EQ(ReadWholeFile(e + "elsewhere.txt"), "别人的文件"); }},
+      {"a link to nothing", kProjectHint,
+       [&](const Text& f) { ASSERT_EQ(symlink((e + "nothing.txt").c_str(), f.c_str()), 0); },
+       [&](const Text&) { EXPECT_FALSE(FileExists(e + "nothing.txt")); }},
+      {"a folder", kProjectHint, [](const Text& f) { ASSERT_TRUE(MakeDirectory(f)); },
+       [](const Text& f) { EXPECT_TRUE(std::filesystem::is_directory(f)); }},
+  };
+  OpenDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text file = e + (c.project == kProjectHint ? "" : Text(c.project) + "/") + "Hello.ux";
+    std::filesystem::remove_all(file);
+    c.plant(file);
+    clock().AdvanceBy(2000);
+    Fill(c.project, "Hello");
+    Create();
+    EXPECT_EQ(ToastText(), "同 名 工 程 源 文 件 已 存 在");
+    c.check(file);
+    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    EXPECT_EQ(D("项目名称").text(), c.project);
+    EXPECT_EQ(D("类名").text(), "Hello");
+    EXPECT_EQ(g_projectFilePath, open);
+    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
+    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
+  }
+  // Another name from the same dialog is created as usual.
+  Fill(kProjectHint, "Fresh");
+  Create();
+  EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
+  EXPECT_EQ(g_projectFilePath, e + "/Fresh.ux");
+  EXPECT_EQ(ReadWholeFile(e + "Fresh.ux"), "类 Fresh{\r\n    主方法{\r\n\r\n    }\r\n}");
 }
 
 TEST_F(NewProjectTest, RequiredFields) {
@@ -173,10 +240,10 @@ TEST_F(NewProjectTest, AWriteThatFailsStillShowsTheProjectButSavesNothing) {
   EXPECT_EQ(g_loadedSource, "");
   EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");
   EXPECT_EQ(LeftFrame().EditorText(), "\n");
-  // Saving into the missing folder writes nothing and claims nothing.
+  // Saving into the missing folder writes nothing and says so.
   LeftFrame().TypeText("类 Hello{}");
   ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), "保 存 失 败 !");
   EXPECT_FALSE(FileExists(folder_ + "/missing"));
 }
 

@@ -1,18 +1,46 @@
+#include "ide/projects.h"
+
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "ide/projects.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
 namespace {
 
 const Text kHello = "类 Hello{\r\n    主方法{\r\n        输出换行(1)；\r\n    }\r\n}";
+const Text kSaved = "保 存 成 功 !";
+const Text kNotSaved = "保 存 失 败 !";
+const Text kEditorReloaded = "编 辑 器 出 错 , 已 重 新 载 入";
+
+namespace fs = std::filesystem;
+
+// The names in a folder, links not followed, sorted.
+std::vector<std::string> Listing(const Text& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(folder)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The editor shows an appended text below one empty line, with LF breaks.
 Text AsShown(const Text& text) { return "\n" + ReplaceAll(text, "\r\n", "\n"); }
@@ -117,7 +145,9 @@ TEST_F(ProjectsTest, RejectedFilesLeaveTheOpenProjectAndItsEditorsAlone) {
   LeftFrame().TypeText("类 Hello{ 编辑过 }");
   const Text edited = LeftFrame().EditorText();
 
-  static const char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0类 X{";
+  static const char kBinary[] =
+      "\x7f"
+      "ELF\x02\x01\x01\0\0\0类 X{";
   const Text binary(kBinary, sizeof kBinary - 1);
   const struct {
     const char* what;
@@ -215,27 +245,144 @@ TEST_F(ProjectsTest, SaveWritesTheSourceEditorOnlyOnTheEditorPage) {
   EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第2次 }");
 }
 
-TEST_F(ProjectsTest, AFailedSaveShowsNoSuccessAndKeepsTheFile) {
+// Each situation starts from a project of its own, opened and edited, and
+// ends with the bytes of its file and the one toast the save showed.
+TEST_F(ProjectsTest, EverySaveSaysWhetherItWrote) {
+  Start();
+  // Nothing opened yet: the editor page with typed text saves nowhere.
+  LeftFrame().TypeText("类 Loose{}");
+  ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
+  ASSERT_EQ(M("选择夹EX1").currentPage(), 3);
+  PressSave();
+  EXPECT_EQ(ToastText(), kNotSaved);
+
+  const Text typed = "类 Hello{ 很长的新文本 " + Text(4000, 'x') + " }";
+  const Text elsewhere = folder_ + "/elsewhere";
+  ASSERT_TRUE(MakeDirectory(elsewhere));
+  int links = 0;  // each case's links point at targets of their own
+  // Links at names the save may use, to files outside the project's folder
+  // (a missing one when dangling); their names, for the folder's listing.
+  auto plantLinks = [&](const Text& path, std::size_t count, bool dangling) {
+    std::vector<std::string> planted;
+    ++links;
+    const std::vector<std::string> names = ReplaceTempNames(path);
+    EXPECT_GE(names.size(), count);
+    for (std::size_t i = 0; i < count && i < names.size(); ++i) {
+      const Text target = elsewhere + "/target" + std::to_string(links) + "-" + std::to_string(i);
+      if (!dangling) {
+        EXPECT_TRUE(WriteWholeFile(target, "别人的文件"));
+      }
+      EXPECT_EQ(symlink(target.c_str(), names[i].c_str()), 0);
+      planted.push_back(fs::path(names[i]).filename().string());
+    }
+    return planted;
+  };
+  auto targetsUntouched = [&](std::size_t count, bool dangling) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Text target = elsewhere + "/target" + std::to_string(links) + "-" + std::to_string(i);
+      if (dangling) {
+        EXPECT_FALSE(FileExists(target)) << target;
+      } else {
+        EXPECT_EQ(ReadWholeFile(target), "别人的文件") << target;
+      }
+    }
+  };
+  const std::size_t allNames = ReplaceTempNames("x").size();
+
+  struct Case {
+    const char* what;
+    Text file;  // the project file before
+    // Runs after the open and the edit; gives the names it put beside the file.
+    std::function<std::vector<std::string>(const Text& path)> before;
+    bool writes;
+    std::function<void()> after;
+  };
+  const Case cases[] = {
+      {"bound and edited", kHello, nullptr, true, nullptr},
+      {"an example loaded after the project", kHello,
+       [&](const Text&) {
+         MakeDirectory(folder_ + "/Routine");
+         MakeDirectory(folder_ + "/Routine/打印图形");
+         WriteWholeFile(folder_ + "/Routine/打印图形/打印图形.ux",
+                        ReadWholeFile(Text(UX_SOURCE_DIR) + "/data/Routine/打印图形/打印图形.ux"));
+         ui().UserEvent("MainWindow", "标签EX26", EventKind::Press);
+         EXPECT_EQ(PageTitle(), "PrintShapes.ux");
+         return std::vector<std::string>{};
+       },
+       false, nullptr},
+      {"sides swapped", kHello,
+       [&](const Text&) {
+         ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+         return std::vector<std::string>{};
+       },
+       false, [&] { ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press); }},
+      {"editor emptied", kHello,
+       [&](const Text&) {
+         LeftFrame().TypeText("");
+         return std::vector<std::string>{};
+       },
+       false, nullptr},
+      // 84 bytes of which the editor got the 36 before the zero byte.
+      {"text cut at a zero byte", kHello + Text(1, '\0') + Text(47, 'z'), nullptr, false, nullptr},
+      {"read-only file", kHello,
+       [&](const Text& path) {
+         EXPECT_EQ(chmod(path.c_str(), 0444), 0);
+         return std::vector<std::string>{};
+       },
+       false, nullptr},
+      {"links at every name the save could use", kHello,
+       [&](const Text& path) { return plantLinks(path, allNames, false); }, false,
+       [&] { targetsUntouched(allNames, false); }},
+      {"dangling links at every name the save could use", kHello,
+       [&](const Text& path) { return plantLinks(path, allNames, true); }, false,
+       [&] { targetsUntouched(allNames, true); }},
+      {"links at every name but the last", kHello,
+       [&](const Text& path) { return plantLinks(path, allNames - 1, false); }, true,
+       [&] { targetsUntouched(allNames - 1, false); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text dir = folder_ + "/engineering/case" + std::to_string(++n);
+    ASSERT_TRUE(MakeDirectory(dir));
+    const Text path = dir + "/Hello.ux";
+    ASSERT_TRUE(WriteWholeFile(path, c.file));
+    OpenFromHome(path);
+    ASSERT_EQ(g_projectFilePath, path);
+    LeftFrame().TypeText(typed);
+    std::vector<std::string> listing{"Hello.ux"};
+    if (c.before) {
+      const std::vector<std::string> planted = c.before(path);
+      listing.insert(listing.end(), planted.begin(), planted.end());
+    }
+    ToastGone();
+    PressSave();
+    EXPECT_EQ(ToastText(), c.writes ? kSaved : kNotSaved);
+    EXPECT_EQ(ReadWholeFile(path), c.writes ? typed : c.file);
+    // Nothing of the save is left beside the file, and what was there stays.
+    EXPECT_EQ(Listing(dir), Sorted(listing));
+    for (const std::string& name : listing) {
+      if (name != "Hello.ux") {
+        EXPECT_TRUE(fs::is_symlink(dir + "/" + name)) << name;
+      }
+    }
+    if (c.after) c.after();
+  }
+}
+
+TEST_F(ProjectsTest, AWriteTheDiskRefusesLeavesTheFileAsItWas) {
   Start();
   const Text sub = folder_ + "/engineering/sub";
   ASSERT_TRUE(MakeDirectory(sub));
   const Text path = sub + "/Hello.ux";
   ASSERT_TRUE(WriteWholeFile(path, kHello));
   OpenFromHome(path);
-  LeftFrame().TypeText("类 Hello{ 很长的新文本 " + Text(4000, 'x') + " }");
-
-  {
-    SCOPED_TRACE("read-only file");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    ToastGone();
-    PressSave();
-    EXPECT_EQ(ToastText(), "");
-    EXPECT_EQ(ReadWholeFile(path), kHello);
-    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  }
+  const Text typed = "类 Hello{ 很长的新文本 " + Text(4000, 'x') + " }";
+  LeftFrame().TypeText(typed);
   {
     SCOPED_TRACE("the disk refuses the write half-way");
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     rlimit before{};
@@ -247,48 +394,96 @@ TEST_F(ProjectsTest, AFailedSaveShowsNoSuccessAndKeepsTheFile) {
     PressSave();
     setrlimit(RLIMIT_FSIZE, &before);
     sigaction(SIGXFSZ, &old, nullptr);
-    EXPECT_EQ(ToastText(), "");
+    EXPECT_EQ(ToastText(), kNotSaved);
     EXPECT_EQ(ReadWholeFile(path), kHello);
-    EXPECT_FALSE(FileExists(path + ".saving"));
+    EXPECT_EQ(Listing(sub), std::vector<std::string>{"Hello.ux"});
   }
   {
     SCOPED_TRACE("the folder has gone");
     ASSERT_EQ(std::system(("rm -rf '" + sub + "'").c_str()), 0);
     ToastGone();
     PressSave();
-    EXPECT_EQ(ToastText(), "");
+    EXPECT_EQ(ToastText(), kNotSaved);
     EXPECT_FALSE(FileExists(sub));
   }
 }
 
-TEST_F(ProjectsTest, NothingToSaveBeforeAProjectOrAfterAnExample) {
+// A full disk and a read-only one, on a small file system of the test's
+// own, mounted where only this process sees it.
+TEST_F(ProjectsTest, AFullOrReadOnlyDiskLeavesTheFileAsItWas) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace here: " << std::strerror(errno);
   Start();
-  // Nothing opened yet: the editor page with typed text saves nowhere.
-  LeftFrame().TypeText("类 Loose{}");
-  ui().UserSelectedPage("MainWindow", "选择夹EX1", 3);
-  ASSERT_EQ(M("选择夹EX1").currentPage(), 3);
-  PressSave();
-  EXPECT_EQ(ToastText(), "");
-
-  const Text path = Project("Hello.ux", kHello);
+  const Text disk = folder_ + "/engineering/disk";
+  ASSERT_TRUE(MakeDirectory(disk));
+  ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  const Text path = disk + "/Hello.ux";
+  ASSERT_TRUE(WriteWholeFile(path, kHello));
   OpenFromHome(path);
-  MakeDirectory(folder_ + "/Routine");
-  MakeDirectory(folder_ + "/Routine/打印图形");
-  WriteWholeFile(folder_ + "/Routine/打印图形/打印图形.ux",
-                 ReadWholeFile(Text(UX_SOURCE_DIR) + "/data/Routine/打印图形/打印图形.ux"));
-  ui().UserEvent("MainWindow", "标签EX26", EventKind::Press);
-  ASSERT_EQ(PageTitle(), "PrintShapes.ux");
-  EXPECT_EQ(g_projectFilePath, path);  // the example is not a project
+  const Text typed = "类 Hello{ 很长的新文本 " + Text(8000, 'x') + " }";
+  LeftFrame().TypeText(typed);
+
+  // Fills what is left of the disk.
+  WriteWholeFile(disk + "/filler", Text(128 * 1024, 'f'));
+  ASSERT_LT(ReadWholeFile(disk + "/filler").size(), 128u * 1024);
   ToastGone();
   PressSave();
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), kNotSaved);
+  EXPECT_EQ(ReadWholeFile(path), kHello);
+  EXPECT_EQ(Listing(disk), (std::vector<std::string>{"Hello.ux", "filler"}));
+
+  ASSERT_TRUE(DeleteFile(disk + "/filler"));
+  ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), kNotSaved);
   EXPECT_EQ(ReadWholeFile(path), kHello);
 
-  // Opening the project again binds it again.
+  // The same text saves once the disk takes it.
+  ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), kSaved);
+  EXPECT_EQ(ReadWholeFile(path), typed);
+  EXPECT_EQ(Listing(disk), std::vector<std::string>{"Hello.ux"});
+  EXPECT_EQ(umount(disk.c_str()), 0);
+}
+
+// A page comes back empty when its process ends: a project in the left
+// editor is no longer what the editor holds.
+TEST_F(ProjectsTest, AnEditorWhosePageProcessEndedComesBackEmptyAndTheUserIsTold) {
+  Start();
+  const Text path = Project("Hello.ux", kHello);
+  OpenFromHome(path);
+  LeftFrame().TypeText("类 Hello{ 第一版 }");
+
+  RightFrame().EndPageProcess();
+  EXPECT_EQ(ToastText(), kEditorReloaded);
+  EXPECT_TRUE(RightFrame().HasEditor());
+  // The left editor still holds the project.
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), kSaved);
+  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第一版 }");
+
+  ToastGone();
+  LeftFrame().EndPageProcess();
+  EXPECT_EQ(ToastText(), kEditorReloaded);
+  ASSERT_TRUE(LeftFrame().HasEditor());
+  EXPECT_EQ(LeftFrame().EditorText(), "");
+  // The editor works again; what is typed now is not the project's text.
+  LeftFrame().TypeText("类 Hello{ 半句");
+  clock().AdvanceBy(1000);
+  EXPECT_NE(RightFrame().EditorText().find("半句"), Text::npos);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ToastText(), kNotSaved);
+  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第一版 }");
+
   OpenFromHome(path);
   PressSave();
-  EXPECT_EQ(ToastText(), "保 存 成 功 !");
-  EXPECT_EQ(ReadWholeFile(path), "\r\n" + kHello);
+  EXPECT_EQ(ToastText(), kSaved);
+  EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第一版 }");
 }
 
 TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
@@ -301,12 +496,12 @@ TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
   ASSERT_NE(LeftFrame().EditorText().find("public class"), Text::npos);
   ToastGone();
   PressSave();
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), kNotSaved);
   // Swapping back does not make the translation the project's text.
   ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
   ToastGone();
   PressSave();
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), kNotSaved);
   EXPECT_EQ(ReadWholeFile(path), kHello);
 
   // Opened while the right editor is the source: the next tick empties the
@@ -320,7 +515,7 @@ TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
   ASSERT_EQ(g_sourceSide, "左边");
   ToastGone();
   PressSave();
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), kNotSaved);
   EXPECT_EQ(ReadWholeFile(path), kHello);
 
   // Two swaps between an open and a save leave the side as it was; only
@@ -329,7 +524,7 @@ TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {
   ASSERT_TRUE(EditorsHoldProject());
   NoteSourceSideSwapped();
   PressSave();
-  EXPECT_EQ(ToastText(), "");
+  EXPECT_EQ(ToastText(), kNotSaved);
   EXPECT_EQ(ReadWholeFile(path), kHello);
 }
 

@@ -68,7 +68,7 @@ TEST(SystemFormsTest, WindowProperties) {
     bool topmost, inTaskbar, escCloses, visible, movable;
   };
   const Row rows[] = {
-      {"MainWindow", 1391, 780, Border::Fixed, false, true, true, true, true},
+      {"MainWindow", 1391, 780, Border::Fixed, false, true, false, true, true},
       {"LeftEditorHost", 690, 531, Border::None, false, true, false, true, true},
       {"RightEditorHost", 541, 531, Border::Fixed, false, false, false, true, true},
       {"LabHost", 690, 531, Border::None, false, true, false, true, true},
