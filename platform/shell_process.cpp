@@ -1,15 +1,20 @@
 #include "platform/shell_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "platform/files.h"
@@ -115,14 +120,79 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+// Bytes waiting in a pipe (either end); -1 when it cannot be told.
+int Unread(int fd) {
+  int n = 0;
+  return fd >= 0 && ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+void Wake(int eventFd) {
+  const std::uint64_t one = 1;
+  ssize_t ignored = write(eventFd, &one, sizeof one);
+  (void)ignored;
+}
+
+// The session of a live process from /proc/<pid>/stat (its sixth field,
+// after the name in parentheses, which may hold blanks and parentheses
+// itself); -1 for a zombie or a process that is gone.
+pid_t LiveSessionOf(const char* pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buf[512];
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return -1;
+  buf[n] = '\0';
+  const char* p = std::strrchr(buf, ')');
+  int ppid = 0, pgrp = 0, session = 0;
+  char state = 0;
+  if (!p || std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
+  return state == 'Z' || state == 'X' ? -1 : static_cast<pid_t>(session);
+}
+
+// Kills every process of the session, its leader's process group first.
+// A process of the session that made a group of its own (bash with job
+// control does) is found through /proc; the scan is repeated while it
+// finds new ones, since one may have forked meanwhile.
+void KillSession(pid_t leader) {
+  kill(-leader, SIGKILL);
+  kill(leader, SIGKILL);
+  std::set<pid_t> killed;
+  for (int round = 0; round < 10; ++round) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    bool found = false;
+    while (dirent* e = readdir(proc)) {
+      if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+      const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+      if (pid == leader || LiveSessionOf(e->d_name) != leader) continue;
+      kill(pid, SIGKILL);
+      if (killed.insert(pid).second) found = true;
+    }
+    closedir(proc);
+    if (!found) return;
+  }
+}
+
 }  // namespace
 
 ShellProcess::~ShellProcess() { Stop(); }
 
 bool ShellProcess::Start(Options options) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (attempted_) return false;
-  attempted_ = true;
+  if (started_ && !stopped_) return false;
+  // What the last shell left: its callbacks (the reader has ended), its
+  // counts and its wait status.
+  started_ = false;
+  stopped_ = false;
+  stopping_ = false;
+  inputEnded_ = false;
+  queued_.clear();
+  linesTaken_ = linesFinished_ = 0;
+  waitStatus_.reset();
+  pid_ = -1;
   options_ = std::move(options);
   if (options_.program.empty()) options_.program = FileSystemPath(ProgramFolder() + "/ux-shell");
 
@@ -148,7 +218,8 @@ bool ShellProcess::Start(Options options) {
       posix_spawn_file_actions_addchdir_np(a, folder.c_str()) != 0 ||
       posix_spawn_file_actions_addclosefrom_np(a, kStatusFd + 1) != 0)
     return false;
-  // A session of its own: no controlling terminal, no signals from the IDE's.
+  // A session of its own: no controlling terminal, no signals from the
+  // IDE's, and one process group that Stop can end as a whole.
   if (!attributes.DefaultSignals(POSIX_SPAWN_SETSID)) return false;
 
   std::string program = options_.program;
@@ -176,7 +247,7 @@ bool ShellProcess::Start(Options options) {
   try {
     reader_ = std::thread([this] { ReadLoop(); });
   } catch (...) {
-    kill(pid_, SIGKILL);
+    KillSession(pid_);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
@@ -189,61 +260,70 @@ bool ShellProcess::Start(Options options) {
 
 std::size_t ShellProcess::Write(std::string_view bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!started_ || stopped_ || inputFd_ < 0 || bytes.empty()) return 0;
+  if (!started_ || stopped_ || inputEnded_ || bytes.empty()) return 0;
+  const bool wasEmpty = queued_.empty();
+  queued_.append(bytes);
+  // What the pipe takes now goes at once; the reader writes the rest.
+  if (wasEmpty && !DrainInput()) return 0;
+  if (!queued_.empty()) Wake(wakeFd_);
+  return bytes.size();
+}
+
+// With mutex_ held: writes queued input until the pipe is full. False when
+// nobody reads the input any more (the shell and every program that held
+// it have ended); the queue is then discarded.
+bool ShellProcess::DrainInput() {
   SigpipeGuard guard;
-  const auto deadline = std::chrono::steady_clock::now() + options_.writeWait;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(inputFd_, bytes.data() + done, bytes.size() - done);
+  while (!queued_.empty()) {
+    const ssize_t n = write(inputFd_, queued_.data(), queued_.size());
     if (n > 0) {
-      done += static_cast<std::size_t>(n);
+      queued_.erase(0, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;  // nobody reads: the rest is dropped
-      pollfd p{inputFd_, POLLOUT, 0};
-      if (poll(&p, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR) break;
-      if ((p.revents & POLLERR) != 0) break;  // no reader left
-      continue;
-    }
-    break;  // EPIPE: the shell and every program that held its input ended
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    DiscardInput();
+    return false;
   }
-  return done;
+  return true;
+}
+
+void ShellProcess::DiscardInput() {
+  inputEnded_ = true;
+  queued_.clear();
+  queued_.shrink_to_fit();
 }
 
 void ShellProcess::Stop() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (!started_ || stopped_) return;
   stopped_ = true;
-  CloseFd(inputFd_);
+  DiscardInput();
   // The shell is still our unreaped child (a zombie at worst), so pid_
-  // names it and no other process.
-  kill(pid_, SIGKILL);
+  // names it, its process group and its session, and nothing else.
+  KillSession(pid_);
   int status = 0;
   pid_t r;
   while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
   }
   if (r == pid_) waitStatus_ = status;
 
-  // Programs the shell started may still hold the output pipe's write end,
-  // so its read end would not report an end: wake the reader instead.
+  // A program outside the session may still hold the output pipe's write
+  // end, so its read end need not report an end: wake the reader instead.
   stopping_ = true;
-  const std::uint64_t one = 1;
-  ssize_t ignored = write(wakeFd_, &one, sizeof one);
-  (void)ignored;
-  if (reader_.joinable()) {
-    if (reader_.get_id() == std::this_thread::get_id()) {
-      // Called from a callback, against the rules: the reader ends once the
-      // callback returns, touching no descriptor; it keeps its own.
-      reader_.detach();
-      CloseFd(wakeFd_);
-      return;
-    }
-    reader_.join();
+  Wake(wakeFd_);
+  std::thread reader = std::move(reader_);
+  if (reader.joinable() && reader.get_id() == std::this_thread::get_id()) {
+    // Called from a callback, against the rules: the reader ends once the
+    // callback returns, touching no descriptor; it keeps its own.
+    reader.detach();
+    CloseFd(wakeFd_);
+    return;
   }
+  // The reader takes mutex_ to write input and count reports.
+  lock.unlock();
+  if (reader.joinable()) reader.join();
+  lock.lock();
   CloseAll();
 }
 
@@ -264,13 +344,29 @@ bool ShellProcess::Stopped() const {
   return stopped_;
 }
 
-bool ShellProcess::Running() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+bool ShellProcess::AliveLocked() const {
   if (!started_ || stopped_) return false;
   // WNOWAIT: look without reaping, so the process id stays ours.
   siginfo_t info{};
   if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
   return info.si_pid == 0;
+}
+
+bool ShellProcess::Running() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return AliveLocked();
+}
+
+bool ShellProcess::Idle() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!AliveLocked() || inputEnded_ || !queued_.empty()) return false;
+  // The input first: once it is empty (and nothing is written, mutex_ is
+  // held) the shell can take no more, and every line it took beyond its
+  // first byte has its report written. Reports the reader has not counted
+  // yet may be a line taken: not idle.
+  if (Unread(inputFd_) != 0) return false;
+  if (Unread(statusFd_) != 0) return false;
+  return linesTaken_ == linesFinished_;
 }
 
 pid_t ShellProcess::Pid() const {
@@ -284,23 +380,47 @@ std::optional<int> ShellProcess::WaitStatus() const {
 }
 
 // The reader thread. It owns outputFd_, statusFd_ and wakeFd_ for reading
-// until it ends; Stop closes them only after joining it.
+// until it ends; Stop closes them only after joining it. It writes queued
+// input under mutex_.
 void ShellProcess::ReadLoop() {
   std::string pending;  // report bytes not yet ended by "\n"
   bool statusOpen = statusFd_ >= 0;
   while (!stopping_) {
-    pollfd fds[3] = {
-        {wakeFd_, POLLIN, 0}, {outputFd_, POLLIN, 0}, {statusOpen ? statusFd_ : -1, POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) {
+    bool wantInput;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wantInput = !queued_.empty() && !inputEnded_;
+    }
+    pollfd fds[4] = {{wakeFd_, POLLIN, 0},
+                     {outputFd_, POLLIN, 0},
+                     {statusOpen ? statusFd_ : -1, POLLIN, 0},
+                     {wantInput ? inputFd_ : -1, POLLOUT, 0}};
+    if (poll(fds, 4, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (stopping_ || fds[0].revents != 0) return;
+    if (stopping_) return;
+    if (fds[0].revents != 0) {
+      std::uint64_t count = 0;
+      ssize_t ignored = read(wakeFd_, &count, sizeof count);
+      (void)ignored;
+      if (stopping_) return;
+    }
+    if (fds[3].revents != 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!stopped_ && !inputEnded_) DrainInput();
+    }
     // Reports first, output next: everything a command printed before the
     // shell reported its line is in the output pipe by now, so it is handed
     // over before the report.
     std::vector<std::string> finished;
     if (statusOpen && fds[2].revents != 0) statusOpen = ReadStatus(pending, finished);
+    if (!statusOpen) {
+      // Only the shell holds the report pipe: it has ended, and what its
+      // input still waited for goes.
+      std::lock_guard<std::mutex> lock(mutex_);
+      DiscardInput();
+    }
     const bool ended = DrainOutput();
     // The output ends only when the shell has ended: its last reports are
     // all written.
@@ -331,9 +451,12 @@ bool ShellProcess::DrainOutput() {
   return false;
 }
 
-// Reads the report pipe until it is empty and moves every complete line
-// into finished. False once the pipe has ended.
+// Reads the report pipe until it is empty, counts the lines taken and
+// moves every finished line into finished. False once the pipe has ended.
+// Reading and counting happen under mutex_, so that Idle sees a report
+// either in the pipe or counted.
 bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& finished) {
+  std::lock_guard<std::mutex> lock(mutex_);
   char buf[512];
   bool open = true;
   while (true) {
@@ -347,8 +470,15 @@ bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& fi
     break;
   }
   std::size_t start = 0;
-  for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-    finished.push_back(pending.substr(start, end - start));
+  for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string_view record(pending.data() + start, end - start);
+    if (record == "T") {
+      ++linesTaken_;
+    } else if (!record.empty() && record[0] == 'D') {
+      ++linesFinished_;
+      finished.emplace_back(record.substr(1));
+    }
+  }
   pending.erase(0, start);
   return open;
 }

@@ -7,8 +7,8 @@
 // sources, java prints GBK into the pipe and reads GBK from it, and every
 // byte between the IDE and the shell is a text of the local code page.
 // Its standard input is one pipe; its standard output and standard error
-// share a second one; a third one carries its reports of finished lines
-// (descriptor 3 of the shell, "--status-fd 3"). It gets no other descriptor
+// share a second one; a third one carries its reports of lines taken and
+// finished (descriptor 3 of the shell, "--status-fd 3"). It gets no other descriptor
 // of the IDE: the IDE's own ends are close-on-exec, and everything from
 // descriptor 4 up is closed in the child.
 //
@@ -32,21 +32,24 @@
 //     long as the folder's path is ASCII (javac spells the whole path in
 //     GBK, and a folder named in UTF-8 is not there under that spelling).
 //
-// Stop ends only the shell process: with SIGKILL (Linux gives a killed
-// process no exit code of the killer's choosing; its wait status says
-// "killed by signal 9"). Programs the shell has started (a java waiting
-// for input) keep running, but what they print reaches no one. The shell
-// stays unreaped (a zombie, if it ends by itself) until Stop, so its
-// process id cannot be given to another process before Stop kills it.
-// Nothing else in the IDE may reap it (no waitpid(-1), no SIGCHLD set to
-// SIG_IGN).
+// Stop ends the shell and everything it started: the shell leads a session
+// and a process group of its own, and Stop kills (SIGKILL) that group and
+// every process left in that session while the shell is still unreaped, so
+// neither id can have been given to another process. Linux gives a killed
+// process no exit code of the killer's choosing; the shell's wait status
+// says "killed by signal 9". Nothing else in the IDE may reap the shell (no
+// waitpid(-1), no SIGCHLD set to SIG_IGN).
+//
+// Input never blocks the caller and is never cut: what the pipe cannot take
+// at once waits in a queue, in order, and the reader thread writes it as
+// the pipe drains. When the shell ends, what still waits is discarded.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -83,8 +86,6 @@ class ShellProcess {
     // CR LF. A line's report comes after every piece of what its command
     // printed before it ended.
     Receiver onLineFinished;
-    // How long Write may wait for room in a full input pipe.
-    std::chrono::milliseconds writeWait{500};
   };
 
   ShellProcess() = default;
@@ -92,29 +93,34 @@ class ShellProcess {
   ShellProcess(const ShellProcess&) = delete;
   ShellProcess& operator=(const ShellProcess&) = delete;
 
-  // Creates the pipes, starts the shell and the reader thread. Once only:
-  // false when it was called before, or when the pipes, the shell (a
+  // Creates the pipes, starts the shell and the reader thread: false when
+  // a shell runs (started and not stopped), or when the pipes, the shell (a
   // missing program or start folder) or the thread could not be made; then
-  // nothing is left running and Write does nothing.
+  // nothing is left running and Write does nothing. After Stop, or after a
+  // failed start, Start makes a new shell.
   bool Start(Options options);
 
-  // Writes the bytes into the shell's standard input; returns how many the
-  // pipe took. Never blocks for good: when the pipe is full (nobody reads
-  // it), it waits at most writeWait in all for room and drops the rest. Does
-  // nothing before Start, after Stop, or when the shell and all programs
-  // that held its input have ended.
+  // Takes the bytes for the shell's standard input; returns how many it
+  // took: all of them while the shell lives, nothing before Start, after
+  // Stop, or once the shell has ended. Never waits: what the pipe cannot
+  // take now is written, in order, as the pipe drains.
   std::size_t Write(std::string_view bytes);
 
-  // Ends the shell for good: kills it (SIGKILL) and reaps it, closes the
-  // IDE's pipe ends and ends the reader thread. When Stop returns no
-  // callback runs and none will. Safe to call again, before Start, and
-  // after the shell ended by itself. The destructor calls it.
+  // Ends the shell for good: kills its process group and session (SIGKILL)
+  // and reaps it, closes the IDE's pipe ends and ends the reader thread.
+  // When Stop returns no callback runs and none will. Safe to call again,
+  // before Start, and after the shell ended by itself. The destructor calls
+  // it.
   void Stop();
 
-  bool Started() const;  // Start succeeded (stays true after Stop)
-  bool Stopped() const;  // Stop has ended a started shell
+  bool Started() const;  // the last Start succeeded (stays true after Stop)
+  bool Stopped() const;  // Stop has ended the shell of the last Start
   // Started, not stopped, and the shell process has not ended.
   bool Running() const;
+  // Running, and waiting at its prompt: every line it took is finished and
+  // reported, and no byte waits for it in the queue or the pipe. Lines
+  // written now are run by the shell itself, not read by a program.
+  bool Idle() const;
   // The shell's process id; -1 before a successful Start.
   pid_t Pid() const;
   // The shell's wait status (waitpid) once Stop has reaped it.
@@ -130,6 +136,9 @@ class ShellProcess {
   void ReadLoop();
   bool DrainOutput();
   bool ReadStatus(std::string& pending, std::vector<std::string>& finished);
+  bool DrainInput();
+  void DiscardInput();
+  bool AliveLocked() const;
   void CloseAll();
 
   mutable std::mutex mutex_;
@@ -137,11 +146,14 @@ class ShellProcess {
   int inputFd_ = -1;   // write end of the shell's standard input, non-blocking
   int outputFd_ = -1;  // read end of its standard output and error, non-blocking
   int statusFd_ = -1;  // read end of its reports, non-blocking
-  int wakeFd_ = -1;    // eventfd that tells the reader to end
+  int wakeFd_ = -1;    // eventfd that wakes the reader (input queued, or Stop)
   pid_t pid_ = -1;
-  bool attempted_ = false;  // Start was called
   bool started_ = false;
   bool stopped_ = false;
+  bool inputEnded_ = false;            // the shell has ended, or nobody reads its input
+  std::string queued_;                 // input the pipe has not taken yet
+  std::uint64_t linesTaken_ = 0;       // reported by the shell
+  std::uint64_t linesFinished_ = 0;    // reported by the shell
   std::atomic<bool> stopping_{false};  // tells the reader to end (with wakeFd_)
   std::optional<int> waitStatus_;
   std::thread reader_;

@@ -3,6 +3,7 @@
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
+#include "platform/event_hold.h"
 #include "platform/files.h"
 #include "platform/opener.h"
 #include "platform/shell_text.h"
@@ -38,6 +39,18 @@ ShellLines LinesFor(const Text& folder, const Text& name) {
   return l;
 }
 
+// A pause of the handler that lets the window paint: the loop runs, but
+// other handlers, timers and input wait until the handler has ended, as
+// during a page script.
+void Pause(int ms) {
+  HoldEvents hold;
+  EventLoop& loop = Ui().loop();
+  const std::uint64_t end = loop.NowMs() + static_cast<std::uint64_t>(ms);
+  const TimerId wake = loop.StartTimer(ms, [] {});
+  loop.RunUntil([&] { return loop.NowMs() >= end; });
+  loop.StopTimer(wake);
+}
+
 }  // namespace
 
 Text UsableClassName(const Text& className) {
@@ -53,18 +66,23 @@ void RunCurrentProgram() {
     ShowToast("无 效 的 运 行 , 请 新 建 源");
     return;
   }
+  // What the shell prints during the pauses is shown after the last step's
+  // clearing, not erased by it.
+  ConsoleHold hold;
+  // The lines must reach the shell, not a program still running in it.
+  UseIdleShell();
   g_workText = JavaEditor().GetText();
-  Ui().Sleep(150);
+  Pause(150);
   g_className = TextBetween(g_workText, "class ", "{");
-  Ui().Sleep(150);
+  Pause(150);
   const ShellLines lines = LinesFor(ProgramFolder() + "/temporary", UsableClassName(g_className));
   WriteWholeFileAtSystemPath(lines.sourceFile, g_workText);
-  Ui().Sleep(1000);
+  Pause(1000);
   SendShellCommand(lines.compile);
   SendShellCommand(lines.changeFolder);
-  Ui().Sleep(1000);
+  Pause(1000);
   SendShellCommand(lines.start);
-  Ui().Sleep(1000);
+  Pause(1000);
   // The files go once the shell has finished with them, not at a fixed time.
   DeleteWhenShellFinished(lines.compile, lines.sourceFile);
   DeleteWhenShellFinished(lines.start, lines.classFile);
@@ -77,6 +95,9 @@ void BuildToCompileFolder() {
     ShowToast("未 找 到 工 程 源 文 件");
     return;
   }
+  // The shell's reports wait until the deletes below wait for them.
+  ConsoleHold hold;
+  UseIdleShell();
   g_workText = JavaEditor().GetText();
   g_className = TextBetween(g_workText, "class ", "{");
   const Text folder = ProgramFolder() + "/Compile";
@@ -85,7 +106,7 @@ void BuildToCompileFolder() {
   SendShellCommand(lines.compile);
   SendShellCommand(lines.changeFolder);
   SendShellCommand(lines.start);
-  Ui().Sleep(1000);
+  Pause(1000);
   DeleteWhenShellFinished(lines.compile, lines.sourceFile);
   OpenFolder(folder);
 }

@@ -51,6 +51,10 @@ void OnGuiThread(std::function<void()> fn) {
   });
 }
 
+class ConsoleFeed;
+int g_consoleHolds = 0;                          // GUI thread only
+std::vector<std::weak_ptr<ConsoleFeed>> g_held;  // feeds whose delivery waits for the hold
+
 // What the shell prints reaches the console in batches. One queued task per
 // piece kept the GUI thread's queue never empty while a program printed
 // fast, and nothing the loop runs after posted work (layout, painting, the
@@ -135,7 +139,13 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
 
   // GUI thread. The next batch waits a frame from the end of this one, so
   // the loop lays out and paints between two batches however long they take.
+  // While the console is held the batch goes on filling (the pacer posts no
+  // other delivery meanwhile) and is delivered when the hold ends.
   void Deliver() {
+    if (g_consoleHolds > 0) {
+      g_held.push_back(weak_from_this());
+      return;
+    }
     std::vector<Entry> batch;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -166,33 +176,78 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
   bool ending_ = false;
   Clock::time_point lastDelivery_{};
   std::thread pacer_;
+
+  friend class ux::ConsoleHold;
 };
 
 // The feed of the shell now running. The shell's callbacks own it, so it
-// ends with the shell object, after the reader thread.
+// ends with the shell object, after the reader thread, or when a new shell
+// takes its place: what the old shell printed and the console has not
+// shown yet then goes, as the new reader clears the console.
 std::weak_ptr<ConsoleFeed> g_feed;  // GUI thread only
+// The main window has gone: no shell is started again.
+bool g_shellClosed = false;  // GUI thread only
 
 void ReleaseShellReader() {
   if (auto feed = g_feed.lock()) feed->ReleaseReader();
 }
 
-}  // namespace
-
-void StartCommandShell() {
+// The shell start: pipes, process, reader. The reader's first act is an
+// empty output box, queued before anything it reads.
+void StartShell() {
   ShellProcess::Options options;
   options.startFolder = ShellStartFolder();
   auto feed = std::make_shared<ConsoleFeed>();
   g_feed = feed;
   options.onOutput = [feed](std::string piece) { feed->Output(std::move(piece)); };
   options.onLineFinished = [feed](std::string line) { feed->LineFinished(std::move(line)); };
-  // The reader's first act: an empty output box.
-  OnGuiThread([] { OutputBox().SetText(""); });
-  if (g_shell) g_shell->Start(std::move(options));
+  auto started = std::make_shared<bool>(false);
+  OnGuiThread([started] {
+    if (*started) OutputBox().SetText("");
+  });
+  *started = g_shell && g_shell->Start(std::move(options));
+}
+
+// Stop without its test and its toast: the shell and everything it
+// started end, and the files waiting for its lines go.
+void EndShell() {
+  ReleaseShellReader();
+  if (g_shell) g_shell->Stop();
+  DeleteAllPending();
+}
+
+}  // namespace
+
+ConsoleHold::ConsoleHold() { ++g_consoleHolds; }
+
+ConsoleHold::~ConsoleHold() {
+  if (--g_consoleHolds > 0) return;
+  std::vector<std::weak_ptr<ConsoleFeed>> held;
+  held.swap(g_held);
+  for (auto& weak : held)
+    if (auto feed = weak.lock()) feed->Deliver();
+}
+
+void StartCommandShell() {
+  g_shellClosed = false;
+  StartShell();
   g_runState = kRunStateStart;
 }
 
+void UseIdleShell() {
+  if (!g_shell || g_shellClosed || g_shell->Idle()) return;
+  EndShell();
+  StartShell();
+}
+
 void SendShellCommand(const Text& line) {
-  if (g_shell) g_shell->Write(line + "\r\n");
+  if (!g_shell || g_shellClosed) return;
+  // A shell that was stopped or has ended by itself is replaced.
+  if (!g_shell->Running()) {
+    EndShell();
+    StartShell();
+  }
+  g_shell->Write(line + "\r\n");
 }
 
 void DeleteWhenShellFinished(const Text& line, const std::string& fileSystemPath) {
@@ -207,16 +262,13 @@ void StopRunningProgram() {
     ShowToast("没 有 正 在 运 行 的 程 序 哦 !");
     return;
   }
-  ReleaseShellReader();
-  if (g_shell) g_shell->Stop();
-  DeleteAllPending();
+  EndShell();
   g_runState = kRunStateStart;
 }
 
 void OnMainWindowClosing() {
-  ReleaseShellReader();
-  if (g_shell) g_shell->Stop();
-  DeleteAllPending();
+  g_shellClosed = true;
+  EndShell();
 }
 
 void RegisterShellHandlers(HandlerTable& table) {

@@ -28,10 +28,16 @@
 // name is UTF-8 (as ux::files spells the IDE's folders), else as it is.
 // At the end of its input it ends with exit code 0.
 //
-// With --status-fd N it writes each line it has finished (after the command
-// has ended, or after cd, exit or an empty line) to descriptor N: the line's
-// bytes without CR and a "\n". The descriptor is not passed on to commands.
-// When that descriptor cannot be written any more, reports stop.
+// With --status-fd N it reports to descriptor N, one record a line:
+//   "T\n"          it has taken the first byte of a line from its input,
+//                  before it reads the rest of that line;
+//   "D" line "\n"  it has finished the line (the command has ended, or
+//                  after cd, exit or an empty line); the line's bytes
+//                  without CR.
+// So whoever writes its input can tell whether it waits at its prompt: a
+// line that left the input pipe (beyond its first byte) is always
+// reported taken. The descriptor is not passed on to commands. When it
+// cannot be written any more, reports stop.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -71,10 +77,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 void Out(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 void Err(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
-void Report(const std::string& line) {
+void Report(const std::string& record) {
   if (g_statusFd < 0) return;
-  if (!WriteAll(g_statusFd, line + "\n")) g_statusFd = -1;
+  if (!WriteAll(g_statusFd, record + "\n")) g_statusFd = -1;
 }
+void ReportTaken() { Report("T"); }
+void ReportDone(const std::string& line) { Report("D" + line); }
 
 std::string CurrentFolder() {
   std::string buf(256, '\0');
@@ -110,6 +118,7 @@ bool ReadLine(std::string& line) {
       if (!any) return false;
       break;
     }
+    if (!any) ReportTaken();
     any = true;
     if (c == '\n') break;
     line += c;
@@ -246,18 +255,18 @@ int main(int argc, char** argv) {
     Out(line + "\n");
     const std::string_view command = Trim(line);
     if (command.empty()) {
-      Report(line);
+      ReportDone(line);
       continue;
     }
     if (auto rest = AfterWord(command, "exit"); rest && IsExitCode(*rest)) {
-      Report(line);
+      ReportDone(line);
       return std::atoi(std::string(Trim(*rest)).c_str()) & 0xFF;
     }
     if (auto rest = AfterWord(command, "cd"))
       ChangeFolder(*rest);
     else
       RunCommand(line);
-    Report(line);
+    ReportDone(line);
     Out("\n");
   }
   return 0;

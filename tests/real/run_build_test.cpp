@@ -1,9 +1,12 @@
 // Run, build, Stop and the console with the real shell, the real pipes and
 // the JDK of the machine, driven through the system's own handlers.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "platform/shell_process.h"
 #include "runner/console.h"
 #include "runner/shell_handlers.h"
+#include "support/processes.h"
+#include "support/scoped_env.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -48,7 +53,60 @@ class RunBuildTest : public SystemTest {
     M("编辑框EX2").SetText(line);
     ui().UserKey("MainWindow", "编辑框EX2", 13, 0);
   }
+  // A press, and then what waited behind the handler (timer ticks that fell
+  // due during its pauses) has its turn.
+  void Press(const char* button) {
+    ui().UserEvent("MainWindow", button, EventKind::Press);
+    clock().AdvanceBy(0);
+  }
+  void Run() { Press("按钮EX6"); }
+  void Stop() { Press("按钮EX8"); }
+
+  // Polls (in real time, handling posted work) until the condition holds.
+  bool PollFor(const std::function<bool()>& done, int ms = 60000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      clock().WaitForPosted([] { return false; }, 20);
+    }
+    return true;
+  }
+  // The live processes the shell has started, once a java is among them.
+  std::vector<ProcessInfo> JavaStarted() {
+    std::vector<ProcessInfo> found;
+    PollFor([&] {
+      found = LiveInSession(g_shell->Pid());
+      return std::any_of(found.begin(), found.end(),
+                         [](const ProcessInfo& p) { return p.name == "java"; });
+    });
+    return found;
+  }
+  // A killed JVM takes a moment to tear down: polls a little while.
+  bool NoneAlive(const std::vector<ProcessInfo>& processes) {
+    return PollFor(
+        [&] {
+          return std::none_of(processes.begin(), processes.end(),
+                              [](const ProcessInfo& p) { return Alive(p.pid); });
+        },
+        10000);
+  }
+
+  ScopedEnv opener_{"UX_OPENER", "/bin/true"};  // build opens its folder
 };
+
+// Programs as a beginner writes them; each prints "ready" first.
+const Text kWaitsForInput =
+    "类 Waits{\r\n    主方法{\r\n        输出换行(\"ready\")；\r\n"
+    "        输出换行(\"got \" + new java.util.Scanner(System.in).nextLine())；\r\n    }\r\n}";
+const Text kLoops =
+    "类 Loops{\r\n    主方法{\r\n        输出换行(\"ready\")；\r\n        普通循环(真){}\r\n    "
+    "}\r\n}";
+const Text kPrintsWithoutEnd =
+    "类 Prints{\r\n    主方法{\r\n        普通循环(真){ 输出换行(\"ready\")； }\r\n    }\r\n}";
+Text Printer(const char* cls, const char* text) {
+  return Text("类 ") + cls + "{\r\n    主方法{\r\n        输出换行(\"" + text +
+         "\")；\r\n    }\r\n}";
+}
 
 TEST_F(RunBuildTest, RunShowsTheProgramsOutputAndRemovesItsFiles) {
   Source("类 Hello{\r\n    主方法{\r\n        输出换行(\"你好，世界\")；\r\n    }\r\n}");
@@ -64,7 +122,7 @@ TEST_F(RunBuildTest, TypedLinesReachTheRunningProgram) {
   Source(
       "创建输入对象包()\r\n类 Twice{\r\n    主方法{\r\n        创建输入对象()\r\n"
       "        整数型 n=输入对象\r\n        输出换行(\"结果=\" + (n*2))；\r\n    }\r\n}");
-  ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
+  Run();
   // The command box: a press on the output box shows it with its hint.
   ui().UserEvent("MainWindow", "编辑框EX1", EventKind::Press);
   EXPECT_TRUE(M("编辑框EX2").shown());
@@ -107,9 +165,160 @@ TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {
   EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
   ui().UserEvent("MainWindow", "按钮EX8", EventKind::Press);
   EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
-  // Lines after Stop go nowhere, and Enter still empties both boxes.
-  Type("echo nothing");
+  // Enter still empties both boxes, and the line goes to a new shell.
+  Type("echo again");
   EXPECT_EQ(Console(), "");
+  EXPECT_EQ(M("编辑框EX2").text(), "");
+  EXPECT_TRUE(g_shell->Running());
+  ASSERT_TRUE(ConsoleShows(">echo again\nagain\n")) << LocalToUtf8(Console());
+}
+
+// Stop ends the program however it behaves: no process the shell started
+// is left, and a second Stop has nothing to end.
+TEST_F(RunBuildTest, StopEndsTheProgramAndEverythingTheShellStarted) {
+  const struct {
+    const char* what;
+    const Text& source;
+  } cases[] = {
+      {"waits for input", kWaitsForInput},
+      {"loops", kLoops},
+      {"prints without end", kPrintsWithoutEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source(c.source);
+    Run();
+    const pid_t shell = g_shell->Pid();
+    const std::vector<ProcessInfo> started = JavaStarted();
+    ASSERT_FALSE(started.empty());
+    Stop();
+    EXPECT_FALSE(g_shell->Running());
+    EXPECT_TRUE(NoneAlive(started));
+    EXPECT_TRUE(LiveInSession(shell).empty());
+    EXPECT_EQ(g_runState, "开始");
+    Stop();
+    EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
+    clock().AdvanceBy(3000);  // the toast goes
+  }
+}
+
+TEST_F(RunBuildTest, ClosingTheMainWindowEndsTheRunningProgram) {
+  Source(kLoops);
+  Run();
+  const std::vector<ProcessInfo> started = JavaStarted();
+  ASSERT_FALSE(started.empty());
+  ui().UserClosedWindow("MainWindow");
+  clock().AdvanceBy(0);
+  EXPECT_TRUE(ui().LoadedWindows().empty());  // the program's loop ends
+  EXPECT_TRUE(NoneAlive(started));
+}
+
+// However the first shell went, the next Run starts a new one and its
+// program's output reaches the console.
+TEST_F(RunBuildTest, RunWorksAgainAfterTheShellHasGone) {
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } cases[] = {
+      {"Stop", [this] { Stop(); }},
+      {"killed from outside", [] { kill(g_shell->Pid(), SIGKILL); }},
+      {"exit typed into the command box", [this] { Type("exit"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source(Printer("First", "first program"));
+    Run();
+    ASSERT_TRUE(ConsoleShows("first program\n")) << LocalToUtf8(Console());
+    const pid_t old = g_shell->Pid();
+    c.end();
+    ASSERT_TRUE(PollFor([] { return !g_shell->Running(); }));
+    Source(Printer("Second", "second program"));
+    Run();
+    EXPECT_NE(g_shell->Pid(), old);
+    ASSERT_TRUE(ConsoleShows("second program\n")) << LocalToUtf8(Console());
+    EXPECT_FALSE(Alive(old));
+  }
+}
+
+// Run and build end a program that waits for input before they send their
+// lines: the new program runs, the old one never reads the IDE's lines.
+TEST_F(RunBuildTest, RunOrBuildWhileAProgramWaitsForInput) {
+  for (const char* button : {"按钮EX6", "按钮EX5"}) {
+    SCOPED_TRACE(button);
+    Source(kWaitsForInput);
+    Run();
+    ASSERT_TRUE(ConsoleShows("ready\n")) << LocalToUtf8(Console());
+    const std::vector<ProcessInfo> first = JavaStarted();
+    ASSERT_FALSE(first.empty());
+    Source(Printer("Next", "next program"));
+    Press(button);
+    EXPECT_TRUE(NoneAlive(first));
+    ASSERT_TRUE(ConsoleShows("next program\n")) << LocalToUtf8(Console());
+    EXPECT_EQ(FindText(Console(), "got "), 0u) << LocalToUtf8(Console());
+  }
+}
+
+// A line larger than the pipe, typed before the program reads: it arrives
+// whole and in order, followed by the next line.
+TEST_F(RunBuildTest, ALineLargerThanThePipeArrivesWholeFollowedByTheNext) {
+  Source(
+      "类 Big{\r\n    主方法{\r\n"
+      "        try { Thread.sleep(2000); } catch (InterruptedException e) {}\r\n"
+      "        java.util.Scanner in = new java.util.Scanner(System.in);\r\n"
+      "        String a = in.nextLine();\r\n        String b = in.nextLine();\r\n"
+      "        boolean inOrder = true;\r\n"
+      "        for (int i = 0; i < a.length(); i++) inOrder &= a.charAt(i) == (char) ('a' + i % "
+      "26);\r\n"
+      "        输出换行(\"length=\" + a.length() + \" inOrder=\" + inOrder + \" next=\" + b)；\r\n"
+      "    }\r\n}");
+  Run();
+  Text line;
+  for (int i = 0; i < 100 * 1024; ++i) line += static_cast<char>('a' + i % 26);
+  Type(line);
+  Type("after");
+  ASSERT_TRUE(ConsoleShows("length=102400 inOrder=true next=after\n", 90000))
+      << LocalToUtf8(Console()).substr(0, 2000);
+}
+
+// Output that arrives while the run pauses is shown after its last step,
+// not erased by it; a press meanwhile waits until the run has ended.
+TEST_F(RunBuildTest, WhatArrivesDuringTheRunsPausesIsShownAfterIt) {
+  Source(Printer("Early", "early output"));
+  bool stoppedDuringTheRun = true;
+  const std::uint64_t start = clock().NowMs();
+  // In the last pause: the program ends and everything it printed reaches
+  // the GUI thread; then the user presses Stop.
+  clock().At(2800, [&] {
+    PollFor([] { return g_shell->Idle(); });
+    clock().WaitForPosted([] { return false; }, 300);
+    ui().UserEvent("MainWindow", "按钮EX8", EventKind::Press);
+    stoppedDuringTheRun = !g_shell->Running();
+  });
+  ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
+  EXPECT_EQ(clock().NowMs() - start, 3300u);  // 150 + 150 + 1000 + 1000 + 1000
+  EXPECT_FALSE(stoppedDuringTheRun);
+  clock().WaitForPosted([] { return false; }, 100);
+  EXPECT_NE(FindText(Console(), "early output\n"), 0u) << LocalToUtf8(Console());
+  EXPECT_FALSE(g_shell->Running());  // the Stop, after the run
+  EXPECT_EQ(g_runState, "开始");
+}
+
+// Run and Stop, again and again: every shell, pipe and thread goes.
+TEST_F(RunBuildTest, RunStopCyclesLeaveNoDescriptorOrThreadBehind) {
+  Source(Printer("Cycle", "cycle"));
+  auto cycle = [&] {
+    Run();
+    // The shell's prompt reached the console: its reader and feed are up.
+    ASSERT_TRUE(ConsoleShows(">"));
+    Stop();
+    ASSERT_FALSE(g_shell->Running());
+  };
+  cycle();
+  const std::size_t descriptors = OwnDescriptors();
+  const std::size_t threads = OwnThreads();
+  for (int i = 0; i < 15; ++i) cycle();
+  EXPECT_EQ(OwnDescriptors(), descriptors);
+  EXPECT_EQ(OwnThreads(), threads);
 }
 
 // The console takes output in batches and lets a program that prints
@@ -157,8 +366,8 @@ TEST_F(RunBuildTest, HostileClassNamesRunNothing) {
   };
   for (const Text& source : hostile) {
     Source(source);
-    ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
-    ui().UserEvent("MainWindow", "按钮EX5", EventKind::Press);
+    Run();
+    Press("按钮EX5");
   }
   // Wait until the shell has worked through every line.
   SendShellCommand("echo all-done");

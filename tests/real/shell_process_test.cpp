@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/shell_text.h"
 #include "platform/text.h"
+#include "support/processes.h"
 
 namespace ux {
 namespace {
@@ -143,25 +144,11 @@ class ShellTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& text) {
     ASSERT_TRUE(WriteWholeFile(folder_ + "/" + name, text));
   }
-  // Runs a command that prints its process id and becomes "sleep 100"
-  // (a program that neither reads its input nor ends); returns that id.
-  pid_t StartSleeper() {
-    Send("echo PID=$$; exec sleep 100");
-    pid_t pid = -1;
-    EXPECT_TRUE(console_.WaitFor([&](const std::string& t, auto&) {
-      // The echoed line holds "PID=$$"; the output "PID=" and digits, a line end.
-      for (std::size_t at = t.find("PID="); at != std::string::npos; at = t.find("PID=", at + 1)) {
-        std::size_t end = at + 4;
-        while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
-        if (end > at + 4 && end < t.size() && t[end] == '\n') {
-          pid = static_cast<pid_t>(std::stol(t.substr(at + 4, end - at - 4)));
-          return true;
-        }
-      }
-      return false;
-    })) << console_.Text();
-    if (pid > 0) strays_.push_back(pid);
-    return pid;
+  // Polls: the shell waits at its prompt within the time.
+  bool IdleWithin(std::chrono::milliseconds t) {
+    const auto deadline = Clock::now() + t;
+    while (!shell_.Idle() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    return shell_.Idle();
   }
 
   std::string folder_;
@@ -311,51 +298,103 @@ TEST_F(ShellTest, ChineseClassCompiledByItsWholePath) {
   EXPECT_NE(console_.Text().find(">java '世界'\n你好\n"), std::string::npos) << console_.Text();
 }
 
-TEST_F(ShellTest, StopEndsOnlyTheShellAndWakesTheReader) {
-  StartShell();
-  const pid_t shellPid = shell_.Pid();
-  // The sleeper keeps the output pipe's write end open: without a wake-up
-  // the reader would wait for it for 100 s.
-  const pid_t sleeper = StartSleeper();
-  ASSERT_GT(sleeper, 0);
-  const auto before = Clock::now();
-  shell_.Stop();
-  EXPECT_LT(Clock::now() - before, 5s);
-  EXPECT_TRUE(shell_.Stopped());
-  EXPECT_FALSE(shell_.Running());
-  EXPECT_TRUE(shell_.Started());
-  EXPECT_FALSE(ProcessExists(shellPid));  // killed and reaped
-  ASSERT_TRUE(shell_.WaitStatus().has_value());
-  EXPECT_TRUE(WIFSIGNALED(*shell_.WaitStatus()));
-  EXPECT_EQ(WTERMSIG(*shell_.WaitStatus()), SIGKILL);
-  EXPECT_TRUE(ProcessExists(sleeper));  // programs the shell started live on
+// Stop ends the shell and every program it started, however that program
+// behaves, and then no more of the shell's output arrives.
+TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* program;  // its command name
+  };
+  const Case cases[] = {
+      {"waits for its input", "exec cat", "cat"},
+      {"loops", "while :; do :; done", "bash"},
+      {"prints without end", "exec yes", "yes"},
+      // Job control puts it into a process group of its own.
+      {"in a process group of its own", "set -m; sleep 100 & wait", "sleep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartShell();
+    const pid_t shellPid = shell_.Pid();
+    Send(c.line);
+    std::vector<testing::ProcessInfo> started;
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+      started = testing::LiveInSession(shellPid);
+      if (std::any_of(started.begin(), started.end(),
+                      [&](const auto& p) { return p.name == c.program; }))
+        break;
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(std::any_of(started.begin(), started.end(),
+                            [&](const auto& p) { return p.name == c.program; }));
+    for (const auto& p : started) strays_.push_back(p.pid);
 
-  const std::string shown = console_.Text();
-  const auto writeStart = Clock::now();
-  EXPECT_EQ(shell_.Write("echo late\r\n"), 0u);
-  EXPECT_LT(Clock::now() - writeStart, 100ms);
-  const auto status = shell_.WaitStatus();
-  shell_.Stop();  // harmless
-  EXPECT_EQ(shell_.WaitStatus(), status);
-  EXPECT_EQ(console_.Text(), shown);
+    const auto before = Clock::now();
+    shell_.Stop();
+    EXPECT_LT(Clock::now() - before, 5s);
+    EXPECT_TRUE(shell_.Stopped());
+    EXPECT_FALSE(shell_.Running());
+    EXPECT_FALSE(ProcessExists(shellPid));  // killed and reaped
+    ASSERT_TRUE(shell_.WaitStatus().has_value());
+    EXPECT_TRUE(WIFSIGNALED(*shell_.WaitStatus()));
+    EXPECT_EQ(WTERMSIG(*shell_.WaitStatus()), SIGKILL);
+    for (const auto& p : started) {
+      // Killed; it may take a moment to tear down.
+      const auto until = Clock::now() + 10s;
+      while (testing::Alive(p.pid) && Clock::now() < until) std::this_thread::sleep_for(5ms);
+      EXPECT_FALSE(testing::Alive(p.pid)) << p.name << " " << p.pid;
+    }
+
+    const std::string shown = console_.Text();
+    EXPECT_EQ(shell_.Write("echo late\r\n"), 0u);
+    shell_.Stop();  // harmless
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(console_.Text(), shown);
+  }
 }
 
-TEST_F(ShellTest, WriteIntoAFullPipeReturnsInBoundedTime) {
-  auto options = Options(folder_);
-  options.writeWait = 200ms;
-  ASSERT_TRUE(shell_.Start(options));
-  ASSERT_TRUE(console_.WaitForText(folder_ + ">"));
-  ASSERT_GT(StartSleeper(), 0);  // nobody reads the input now
-  const std::string big(1 << 20, 'x');
-  for (int round = 0; round < 2; ++round) {
-    const auto start = Clock::now();
-    const std::size_t taken = shell_.Write(big);
-    EXPECT_LT(Clock::now() - start, 3s);
-    EXPECT_LT(taken, big.size());
-  }
+// A line larger than the pipe, written while the program does not read:
+// the write returns at once, and the program gets the whole line and then
+// the next one.
+TEST_F(ShellTest, InputThePipeCannotTakeWaitsAndArrivesWhole) {
+  StartShell();
+  Send("sleep 1; IFS= read -r a; echo \"len=${#a}\"; IFS= read -r b; echo \"next=[$b]\"");
+  const std::string big(100 * 1024, 'x');
   const auto start = Clock::now();
+  EXPECT_EQ(shell_.Write(big + "\r\n"), big.size() + 2);
+  EXPECT_EQ(shell_.Write("after\r\n"), 7u);
+  // Far less than the second the program sleeps: nothing waited for it.
+  EXPECT_LT(Clock::now() - start, 900ms);
+  EXPECT_TRUE(console_.WaitForText("len=" + std::to_string(big.size() + 1) + "\nnext=[after\r]\n"))
+      << console_.Text().substr(0, 2000);
+  EXPECT_TRUE(IdleWithin(10s));
+}
+
+// Idle: the shell waits at its prompt, and lines written now run as
+// commands; not while a command runs, reads its input, or lines wait.
+TEST_F(ShellTest, IdleOnlyWhileTheShellWaitsAtItsPrompt) {
+  EXPECT_FALSE(shell_.Idle());  // before Start
+  StartShell();
+  EXPECT_TRUE(IdleWithin(10s));
+  Send("read x; echo \"got=$x\"");
+  EXPECT_FALSE(shell_.Idle());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(shell_.Idle());  // the command waits for its input
+  Send("5");
+  ASSERT_TRUE(console_.WaitForText("got=5")) << console_.Text();
+  EXPECT_TRUE(IdleWithin(10s));
+  // Two lines in one write, the first running: not idle before both ran.
+  const std::string two = "sleep 1\r\necho two\r\n";
+  ASSERT_EQ(shell_.Write(two), two.size());
+  EXPECT_FALSE(shell_.Idle());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(shell_.Idle());
+  ASSERT_GE(console_.WaitForFinished("echo two"), 0);
+  EXPECT_TRUE(IdleWithin(10s));
   shell_.Stop();
-  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_FALSE(shell_.Idle());
 }
 
 TEST_F(ShellTest, ShellThatEndedByItself) {
@@ -431,16 +470,33 @@ TEST_F(ShellTest, FailedStartLeavesNothingRunning) {
   EXPECT_FALSE(noFolder.Started());
   EXPECT_EQ(noFolder.Write("echo x\r\n"), 0u);
   noFolder.Stop();
-  EXPECT_FALSE(noFolder.Start(Options(folder_)));  // once only
 
   ShellProcess noProgram;
   auto options = Options(folder_);
   options.program = folder_ + "/no-such-shell";
   EXPECT_FALSE(noProgram.Start(options));
   EXPECT_EQ(noProgram.Pid(), -1);
+}
 
+// After a failed start or a Stop, Start makes a new shell; while one runs
+// it is refused.
+TEST_F(ShellTest, StartAgainAfterAFailedStartAndAfterStop) {
+  auto missing = Options(folder_);
+  missing.program = folder_ + "/no-such-shell";
+  EXPECT_FALSE(shell_.Start(missing));
   StartShell();
+  const pid_t first = shell_.Pid();
   EXPECT_FALSE(shell_.Start(Options(folder_)));
+  EXPECT_EQ(shell_.Pid(), first);
+  shell_.Stop();
+  ASSERT_TRUE(shell_.Start(Options(folder_)));
+  EXPECT_TRUE(shell_.Running());
+  EXPECT_FALSE(shell_.Stopped());
+  EXPECT_FALSE(shell_.WaitStatus().has_value());
+  EXPECT_NE(shell_.Pid(), first);
+  Send("echo second");
+  EXPECT_GE(console_.WaitForFinished("echo second"), 0);
+  EXPECT_TRUE(console_.WaitForText(">echo second\nsecond\n")) << console_.Text();
 }
 
 }  // namespace
