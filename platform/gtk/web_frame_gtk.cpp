@@ -229,6 +229,8 @@ void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* se
   // Ended on purpose by the program: it knows, and decides what comes next.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   g_message("web frame: the page's process ended (%d); loading the page again", reason);
+  // Nothing the dead page said holds, its readiness least of all.
+  self->news_->NewPage();
   self->LoadPage();
   ReportPageReloaded(*self);
 }

@@ -20,7 +20,9 @@ class RunBuildLinesTest : public SystemTest {
   void SetUp() override {
     SystemTest::SetUp();
     input_ = folder_ + "/shell-input";
-    WriteWholeFile(folder_ + "/ux-shell", "#!/bin/sh\nexec /bin/cat > '" + input_ + "'\n");
+    // Appends: it never reports a line done, so Run and Build end it and
+    // start another before they send their lines.
+    WriteWholeFile(folder_ + "/ux-shell", "#!/bin/sh\nexec /bin/cat >> '" + input_ + "'\n");
     chmod((folder_ + "/ux-shell").c_str(), 0755);
     StartProgram();
     clock().AdvanceBy(2000);  // the start-up's network toast closes
@@ -38,7 +40,10 @@ class RunBuildLinesTest : public SystemTest {
     }
     return input;
   }
-  void Press(const char* button) { ui().UserEvent("MainWindow", button, EventKind::Press); }
+  void Press(const char* button) {
+    ui().UserEvent("MainWindow", button, EventKind::Press);
+    clock().AdvanceBy(0);  // what a run's pauses held back runs now
+  }
   void ShowEditors(bool left, bool right) {
     M("外形框1").SetShown(left);
     M("外形框2").SetShown(right);
