@@ -74,6 +74,13 @@ std::string ScriptString(std::string_view utf8) {
 
 WebFrameGtk::WebFrameGtk() : view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
   g_object_ref_sink(view_);
+  // A frame drawn through GL lands at the wrong height as soon as its
+  // window reaches past the shape box that clips it (the host of a pane
+  // keeps its larger size after a restore until the next focus): a white
+  // band above the page and its first lines hidden. Drawn in software, the
+  // page stands where its window is. Set before the first load.
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   gtk_drag_dest_unset(GTK_WIDGET(view_));
