@@ -184,6 +184,15 @@ void Window::SetBounds(const Rect& r) {
   if (resized) runtime_->Resized(*this);
 }
 
+void Window::FollowScreen(const Rect& r, WindowState state) {
+  const Rect target = state == WindowState::Minimized ? bounds_ : r;
+  const bool resized = target.width != bounds_.width || target.height != bounds_.height;
+  bounds_ = target;
+  state_ = state;
+  if (state_ == WindowState::Normal) normalBounds_ = bounds_;
+  if (resized) runtime_->ResizedOutside(*this);
+}
+
 // ---------------------------------------------------------------- FormCatalog
 
 void FormCatalog::Add(const WindowForm& form) { forms_.push_back(&form); }
@@ -561,6 +570,10 @@ void Runtime::DrainQueue() {
   while (!queue_.empty() && CanDeliverNow()) {
     Queued q = std::move(queue_.front());
     queue_.pop_front();
+    if (q.event == EventKind::Resized) {  // also for a disabled window: the layout follows
+      if (Window* w = FindWindow(q.window)) Resized(*w);
+      continue;
+    }
     if (Window* w = FindWindow(q.window); w && (w->enabled_ || q.event == EventKind::Tick))
       Dispatch(*w, q.unit, q.event, q.args);
   }
@@ -621,6 +634,20 @@ void Runtime::WindowGotFocus(std::string_view window) {
   Window* w = FindWindow(window);
   if (!w) return;
   Deliver(std::string(window), "", EventKind::GotFocus, {});
+}
+
+// A size change made outside the program waits, like user input, for the
+// handler that is running; one pending event per window is enough, since
+// the layout reads the size when it runs.
+void Runtime::ResizedOutside(Window& w) {
+  if (CanDeliverNow() && queue_.empty()) {
+    Resized(w);
+    return;
+  }
+  for (const auto& q : queue_)
+    if (q.event == EventKind::Resized && q.window == w.name()) return;
+  queue_.push_back({w.name(), "", EventKind::Resized, {}});
+  ScheduleDrain();
 }
 
 void Runtime::Resized(Window& w) {

@@ -129,8 +129,11 @@ class Window {
   void SetWidth(int w) { SetBounds({bounds_.left, bounds_.top, w, bounds_.height}); }
   void SetHeight(int h) { SetBounds({bounds_.left, bounds_.top, bounds_.width, h}); }
   void MoveTo(int l, int t) { SetBounds({l, t, bounds_.width, bounds_.height}); }
-  // The view reports where the window manager put the window.
-  void MovedByUser(int l, int t) { bounds_.left = l; bounds_.top = t; }
+  // The view reports where the window really is, how large, and whether it
+  // is minimised or maximised, whoever changed that (the window manager,
+  // the user): the model follows without echo, and a new size raises size
+  // changed. A minimised window keeps its place and size.
+  void FollowScreen(const Rect& r, WindowState state);
 
   bool shown() const { return shown_; }
   bool enabled() const { return enabled_; }
@@ -267,6 +270,7 @@ class Runtime : public WebFrameDirectory {
   void StopTimer(Unit& u);
   void DockStatusBar(Window& w);
   void Resized(Window& w);
+  void ResizedOutside(Window& w);
   Rect Centred(int width, int height);
 
   Platform& platform_;

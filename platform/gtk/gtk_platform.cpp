@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "platform/gtk/theme.h"
 #include "platform/gtk/window_view_gtk.h"
 
@@ -34,9 +36,30 @@ gtkview::WindowViewGtk* GtkPlatform::ViewOf(const Window& window) const {
 
 void GtkPlatform::Register(const Window& window, gtkview::WindowViewGtk* view) {
   views_[&window] = view;
+  loadOrder_.push_back(&window);
 }
 
-void GtkPlatform::Unregister(const Window& window) { views_.erase(&window); }
+void GtkPlatform::Unregister(const Window& window) {
+  views_.erase(&window);
+  loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), &window), loadOrder_.end());
+}
+
+void GtkPlatform::RestackTopmost() {
+  auto notice = [](const WindowForm& f) { return !f.movable && !f.inTaskbar; };
+  for (const bool notices : {false, true}) {
+    for (const Window* w : loadOrder_) {
+      const WindowForm& form = w->form();
+      if (form.topmost && notice(form) == notices) ViewOf(*w)->Raise();
+    }
+  }
+}
+
+void GtkPlatform::RepaintWindows() {
+  for (const auto& [window, view] : views_) {
+    if (GtkWindow* top = view->Toplevel(); top && gtk_widget_get_visible(GTK_WIDGET(top)))
+      gtk_widget_queue_draw(GTK_WIDGET(top));
+  }
+}
 
 Rect GtkPlatform::PrimaryScreen() {
   GdkMonitor* monitor = PrimaryMonitor(gdk_display_get_default());

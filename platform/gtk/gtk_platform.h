@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gtk/glib_loop.h"
 #include "platform/window_model.h"
@@ -36,10 +37,17 @@ class GtkPlatform : public Platform {
   gtkview::WindowViewGtk* ViewOf(const Window& window) const;
   void Register(const Window& window, gtkview::WindowViewGtk* view);
   void Unregister(const Window& window);
+  // Puts the windows that stay on top back above the others: without a
+  // window manager a window shown later would cover them. The small
+  // notices that cannot be moved (the toast) go above every other one.
+  void RestackTopmost();
+  // Every window draws itself again (a window above one has gone).
+  void RepaintWindows();
 
  private:
   gtkview::GlibLoop loop_;
   std::map<const Window*, gtkview::WindowViewGtk*> views_;
+  std::vector<const Window*> loadOrder_;
 };
 
 }  // namespace ux

@@ -108,7 +108,12 @@ WebKitWebView* NewView(std::string_view webProcess, WebKitUserContentManager* co
     if (it != SharedProcesses().end() && !it->second.empty()) related = it->second.front();
   }
   // The pages are local files shown once each: no cache is worth its
-  // memory. Composited drawing would run on a GL in software here.
+  // memory. Composited drawing would run on a GL in software here, and a
+  // frame drawn through GL lands at the wrong height as soon as its window
+  // reaches past the shape box that clips it (a pane's host keeps its larger
+  // size after a restore until the next focus): a white band above the page
+  // and its first lines hidden. Drawn in software, the page stands where its
+  // window is.
   static WebKitSettings* const settings = [] {
     webkit_web_context_set_cache_model(webkit_web_context_get_default(),
                                        WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

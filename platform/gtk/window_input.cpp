@@ -146,22 +146,33 @@ gboolean WindowViewGtk::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
   return GDK_EVENT_PROPAGATE;
 }
 
-// A move by the window manager (a drag on the title bar) goes back to the
-// model; the places the view asked for itself are not news.
+// Every move, size and state change of the window, whoever made it, goes
+// back to the model; the places the view asked for itself are not news.
 gboolean WindowViewGtk::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto* self = static_cast<WindowViewGtk*>(data);
-  if (g_get_monotonic_time() < self->settleUntil_) {
-    if (event->x == self->expectedLeft_ && event->y == self->expectedTop_) self->settleUntil_ = 0;
-    return GDK_EVENT_PROPAGATE;
-  }
-  if (event->x != self->window_.left() || event->y != self->window_.top())
-    self->window_.MovedByUser(event->x, event->y);
+  // Under a window manager that reparents, the event's place is within the
+  // manager's frame: the place on the screen comes from the server.
+  int x = event->x, y = event->y;
+  if (GdkWindow* window = gtk_widget_get_window(self->toplevel_))
+    gdk_window_get_origin(window, &x, &y);
+  self->screen_ = {x, y, event->width, event->height};
+  self->haveScreen_ = true;
+  const Rect& e = self->expected_;
+  if (g_get_monotonic_time() < self->settleUntil_ && x == e.left && y == e.top &&
+      event->width == e.width && event->height == e.height)
+    self->settleUntil_ = 0;
+  self->ReportScreen();
   return GDK_EVENT_PROPAGATE;
 }
 
 gboolean WindowViewGtk::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* self = static_cast<WindowViewGtk*>(data);
   self->iconified_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (event->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) {
+    if (self->iconified_ == (self->window_.state() == WindowState::Minimized))
+      self->settleUntil_ = 0;  // what was asked for has happened
+    self->ReportScreen();
+  }
   return GDK_EVENT_PROPAGATE;
 }
 

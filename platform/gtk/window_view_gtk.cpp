@@ -28,6 +28,10 @@ const char* BorderClass(Border border) {
   return "ux-border-none";
 }
 
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
 }  // namespace
 
 WindowViewGtk::WindowViewGtk(GtkPlatform& platform, Window& window)
@@ -52,11 +56,15 @@ WindowViewGtk::~WindowViewGtk() {
   units_.clear();
   signals_.DisconnectAll();
   toplevelSignals_.DisconnectAll();
+  if (settleCheck_) g_source_remove(settleCheck_);
   if (GtkWidget* parent = gtk_widget_get_parent(root_))
     gtk_container_remove(GTK_CONTAINER(parent), root_);
   gtk_widget_destroy(root_);
   g_object_unref(root_);
-  if (toplevel_) gtk_widget_destroy(toplevel_);
+  if (toplevel_) {
+    gtk_widget_destroy(toplevel_);
+    platform_.RepaintWindows();  // what lay below shows again
+  }
 }
 
 void WindowViewGtk::BuildUnits() {
@@ -157,7 +165,7 @@ void WindowViewGtk::WindowChanged(WindowChange what) {
       Embed();
       break;
     case WindowChange::Activated:
-      if (toplevel_ && window_.shown()) gtk_window_present(GTK_WINDOW(toplevel_));
+      if (toplevel_ && window_.shown() && !hiddenAsMinimised_) Present();
       break;
   }
 }
@@ -191,13 +199,30 @@ void WindowViewGtk::ApplyShown() {
     return;
   }
   if (!window_.shown()) {
-    if (toplevel_) gtk_widget_hide(toplevel_);
+    if (toplevel_ && gtk_widget_get_visible(toplevel_)) {
+      gtk_widget_hide(toplevel_);
+      platform_.RepaintWindows();
+    }
     return;
   }
   if (!toplevel_) MakeToplevel();
   ApplyBounds();
-  gtk_window_present(GTK_WINDOW(toplevel_));
+  if (window_.state() == WindowState::Minimized && !CanIconify(toplevel_)) {
+    hiddenAsMinimised_ = true;
+    return;
+  }
+  Present();
   if (window_.state() == WindowState::Minimized) gtk_window_iconify(GTK_WINDOW(toplevel_));
+}
+
+void WindowViewGtk::Present() {
+  gtk_window_present(GTK_WINDOW(toplevel_));
+  platform_.RestackTopmost();
+}
+
+void WindowViewGtk::Raise() {
+  if (embedded_ || !toplevel_ || !gtk_widget_get_visible(toplevel_)) return;
+  if (GdkWindow* window = gtk_widget_get_window(toplevel_)) gdk_window_raise(window);
 }
 
 void WindowViewGtk::ApplyBounds() {
@@ -209,11 +234,48 @@ void WindowViewGtk::ApplyBounds() {
     return;
   }
   if (!toplevel_) return;
-  expectedLeft_ = b.left;
-  expectedTop_ = b.top;
-  settleUntil_ = g_get_monotonic_time() + 500 * 1000;
+  Settle(b);
   gtk_window_move(GTK_WINDOW(toplevel_), b.left, b.top);
   gtk_window_resize(GTK_WINDOW(toplevel_), std::max(1, b.width), std::max(1, b.height));
+}
+
+// The window's own reports of the next moments may still show the place
+// and state from before a change the view asked for: they wait until the
+// window shows what was asked, or a while; then the model hears what the
+// window really shows.
+void WindowViewGtk::Settle(const Rect& expected) {
+  expected_ = expected;
+  settleUntil_ = g_get_monotonic_time() + 500 * 1000;
+  if (settleCheck_) g_source_remove(settleCheck_);
+  settleCheck_ = g_timeout_add(550, OnSettled, this);
+}
+
+gboolean WindowViewGtk::OnSettled(gpointer data) {
+  auto* self = static_cast<WindowViewGtk*>(data);
+  self->settleCheck_ = 0;
+  self->settleUntil_ = 0;
+  self->ReportScreen();
+  return G_SOURCE_REMOVE;
+}
+
+WindowState WindowViewGtk::ScreenState() const {
+  if (hiddenAsMinimised_) return WindowState::Minimized;
+  GdkWindow* window = toplevel_ ? gtk_widget_get_window(toplevel_) : nullptr;
+  const GdkWindowState state = window ? gdk_window_get_state(window) : GdkWindowState(0);
+  if (state & GDK_WINDOW_STATE_ICONIFIED) return WindowState::Minimized;
+  if (state & GDK_WINDOW_STATE_MAXIMIZED) return WindowState::Maximized;
+  // Maximised is lying over the whole work area, whoever put it there.
+  return SameRect(screen_, platform_.WorkArea(window_)) ? WindowState::Maximized
+                                                        : WindowState::Normal;
+}
+
+void WindowViewGtk::ReportScreen() {
+  if (embedded_ || !toplevel_ || !haveScreen_ || g_get_monotonic_time() < settleUntil_) return;
+  const WindowState state = ScreenState();
+  if (state == window_.state() &&
+      (state == WindowState::Minimized || SameRect(screen_, window_.bounds())))
+    return;
+  window_.FollowScreen(screen_, state);
 }
 
 // Maximised and restored places come from the model (the work area, or the
@@ -222,12 +284,25 @@ void WindowViewGtk::ApplyState() {
   if (embedded_ || !toplevel_) return;
   GtkWindow* top = GTK_WINDOW(toplevel_);
   if (window_.state() == WindowState::Minimized) {
-    gtk_window_iconify(top);
+    if (CanIconify(toplevel_)) {
+      Settle(window_.bounds());
+      gtk_window_iconify(top);
+    } else if (!hiddenAsMinimised_) {
+      hiddenAsMinimised_ = true;
+      gtk_widget_hide(toplevel_);
+      platform_.RepaintWindows();
+    }
     return;
   }
+  hiddenAsMinimised_ = false;
   if (iconified_) gtk_window_deiconify(top);
+  // Maximised by the window manager: it places the window itself until
+  // it lets go.
+  GdkWindow* window = gtk_widget_get_window(toplevel_);
+  if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_MAXIMIZED))
+    gtk_window_unmaximize(top);
   ApplyBounds();
-  if (window_.shown()) gtk_window_present(top);
+  if (window_.shown()) Present();
 }
 
 void WindowViewGtk::Embed() {
@@ -254,8 +329,10 @@ void WindowViewGtk::Focus(Unit& unit) {
   if (!w) return;
   gtk_widget_grab_focus(w->FocusTarget());
   GtkWindow* top = Toplevel();
-  if (top && gtk_widget_get_visible(GTK_WIDGET(top)) && !gtk_window_is_active(top))
+  if (top && gtk_widget_get_visible(GTK_WIDGET(top)) && !gtk_window_is_active(top)) {
     gtk_window_present(top);
+    platform_.RestackTopmost();
+  }
 }
 
 WebFrame* WindowViewGtk::Frame(Unit& unit) {
@@ -296,6 +373,9 @@ void WindowViewGtk::PaintNow() {
 void WindowViewGtk::BeginMoveDrag() {
   GtkWindow* top = Toplevel();
   if (!top || !gtk_widget_get_visible(GTK_WIDGET(top))) return;
+  // A maximised window stays over the work area: only the toggle, the
+  // minimise button and the system change its state.
+  if (window_.state() == WindowState::Maximized) return;
   int button = GDK_BUTTON_PRIMARY, x = 0, y = 0;
   guint32 time = GDK_CURRENT_TIME;
   GdkEvent* event = gtk_get_current_event();

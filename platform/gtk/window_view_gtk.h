@@ -21,6 +21,10 @@ class GtkPlatform;
 
 namespace ux::gtkview {
 
+// Whether a window manager runs that can iconify the widget's window
+// (window_manager.cpp: X11's names clash with the model's).
+bool CanIconify(GtkWidget* widget);
+
 class WindowViewGtk : public WindowView {
  public:
   WindowViewGtk(GtkPlatform& platform, Window& window);
@@ -44,6 +48,8 @@ class WindowViewGtk : public WindowView {
   GtkWindow* Toplevel() const;
   // The canvas that holds what is placed in a unit (shape boxes).
   GtkWidget* ContainerOf(Unit& unit) const;
+  // Puts this window's GtkWindow above the other windows of the program.
+  void Raise();
   UnitWidget* WidgetOf(const Unit& unit) const;
 
  private:
@@ -54,6 +60,13 @@ class WindowViewGtk : public WindowView {
   void ApplyState();
   void Embed();
   void MakeToplevel();
+  void Present();
+  void Settle(const Rect& expected);
+  // Tells the model where the window really is and in which state, when
+  // that differs from what the model holds.
+  void ReportScreen();
+  WindowState ScreenState() const;
+  static gboolean OnSettled(gpointer self);
 
   // Input at the GtkWindow (window_input.cpp).
   void ConnectToplevel();
@@ -72,10 +85,16 @@ class WindowViewGtk : public WindowView {
   bool embedded_ = false;
   bool iconified_ = false;
   bool rootPressed_ = false;
-  // Where the view last put the window, and until when configure events
-  // may still report an older place.
-  int expectedLeft_ = 0, expectedTop_ = 0;
+  // Where the view last put the window, and until when the window's
+  // reports may still show an older place or state.
+  Rect expected_;
   gint64 settleUntil_ = 0;
+  guint settleCheck_ = 0;
+  // Where the window really is, as its last configure event said.
+  Rect screen_;
+  bool haveScreen_ = false;
+  // Minimised with no window manager to iconify it: hidden instead.
+  bool hiddenAsMinimised_ = false;
   std::vector<std::unique_ptr<UnitWidget>> units_;
   std::map<const Unit*, UnitWidget*> byUnit_;
   SignalSet signals_;

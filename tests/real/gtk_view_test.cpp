@@ -22,13 +22,16 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "ide/examples.h"
 #include "ide/globals.h"
 #include "ide/system_handlers.h"
+#include "ide/toast.h"
 #include "platform/event_hold.h"
 #include "platform/files.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/window_view_gtk.h"
+#include "platform/web_frame.h"
 #include "platform/window_model.h"
 
 namespace ux {
@@ -84,14 +87,51 @@ class PrivateDisplay {
   pid_t pid_ = -1;
 };
 
+// With UX_TEST_WINDOW_MANAGER set (openbox), that window manager runs on the
+// private display, and the tests see the windows as it handles them.
+class WindowManager {
+ public:
+  WindowManager() {
+    const char* program = g_getenv("UX_TEST_WINDOW_MANAGER");
+    if (!program || !*program) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp(program, program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Running once it has announced itself on the root window.
+    for (int i = 0; i < 100 && !Announced(); ++i) g_usleep(100 * 1000);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  static bool Announced() {
+    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
+           0;
+  }
+  pid_t pid_ = -1;
+};
+
 bool DisplayReady() {
   static PrivateDisplay display;
+  static WindowManager manager;
   static const bool ready = [] {
     // The file chooser keeps its settings; here they need not outlive the test.
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
     return gtk_init_check(nullptr, nullptr) != FALSE;
   }();
   return ready;
+}
+
+bool UnderWindowManager() {
+  const char* program = g_getenv("UX_TEST_WINDOW_MANAGER");
+  return program && *program;
 }
 
 // Turns the main loop until done() or the deadline.
@@ -192,7 +232,10 @@ class GtkViewTest : public ::testing::Test {
         MakeUnit("edit", K::EditEx).At(20, 350, 240, 26).On(E::KeyDown, "edit key"),
         MakeUnit("box", K::ShapeBox).At(300, 350, 300, 60).Hidden(),
         MakeUnit("drag", K::Button).At(540, 0, 100, 30).On(E::Press, "drag"),
-        MakeUnit("hinted", K::EditEx).At(440, 40, 180, 26).Caption("提示").On(E::Press, "hint press"),
+        MakeUnit("hinted", K::EditEx)
+            .At(440, 40, 180, 26)
+            .Caption("提示")
+            .On(E::Press, "hint press"),
     };
     main_.units[3].pageTitles = {"一", "二", "三"};
     second_.name = "Second";
@@ -959,8 +1002,20 @@ TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTh
       PangoFont* font = pango_context_load_font(pango, pango_context_get_font_description(pango));
       ASSERT_NE(font, nullptr);
       PangoFontDescription* used = pango_font_describe(font);
-      EXPECT_STREQ(pango_font_description_get_family(used), "WenQuanYi Micro Hei")
+      // The fixed-pitch face of the forms stays fixed-pitch.
+      const bool fixed = u.form().font == FontFace::SimSun;
+      EXPECT_STREQ(pango_font_description_get_family(used),
+                   fixed ? "WenQuanYi Micro Hei Mono" : "WenQuanYi Micro Hei")
           << LocalToUtf8(name);
+      // Columns: narrow and wide letters take the same room in that face.
+      auto extent = [&](const char* text) {
+        PangoLayout* layout = gtk_widget_create_pango_layout(label, text);
+        int pixels = 0;
+        pango_layout_get_pixel_size(layout, &pixels, nullptr);
+        g_object_unref(layout);
+        return pixels;
+      };
+      EXPECT_EQ(extent("iiiiiiii") == extent("WWWWWWWW"), fixed) << LocalToUtf8(name);
       pango_font_description_free(used);
       g_object_unref(font);
       // A one-line label of 17 pixels holds its line whole.
@@ -982,6 +1037,286 @@ TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTh
   EXPECT_TRUE(Pump([&] { return !runtime->IsLoaded("MainWindow"); }));
   runtime.reset();
   Settle(50);
+}
+
+// ---------------------------------------------------------------- states of the main window
+
+// What xdotool prints, run while the GUI thread goes on.
+std::string XdoOutput(const std::string& args) {
+  std::string out;
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    if (FILE* p = popen(("xdotool " + args).c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    done = true;
+  });
+  Pump([&] { return done.load(); }, 30000);
+  user.join();
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The real main window with the first example in its editors, as a user
+// sees it after a click on the example's link.
+class GtkMainWindowStatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    SetProgramFolder(UX_APP_DIR);
+    RegisterSystemHandlers(handlers_);
+    platform_ = std::make_unique<GtkPlatform>();
+    runtime_ = std::make_unique<Runtime>(*platform_, SystemForms(), handlers_);
+    InitGlobals();
+    runtime_->SetExitRoutine(&FreeGlobals);
+    runtime_->Load("MainWindow");
+    runtime_->Show("MainWindow", true);
+    main_ = &runtime_->W("MainWindow");
+    ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
+    Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    ASSERT_TRUE(Pump(
+        [&] {
+          WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
+          WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
+          return left && right && left->EditorReady() && right->EditorReady();
+        },
+        30000));
+    OnHomeExampleFirstProgram();
+    ASSERT_EQ(main_->U("选择夹EX1").currentPage(), 3);
+    shots_ = std::string(UX_APP_DIR) + "/../screenshots";
+    g_mkdir_with_parents(shots_.c_str(), 0755);
+    xid_ = XdoOutput("search --name '^Ux Java'");
+    ASSERT_FALSE(xid_.empty());
+    ASSERT_EQ(xid_.find('\n'), std::string::npos) << xid_;
+    Settle(1500);  // the Java side follows within a second
+  }
+
+  void TearDown() override {
+    if (!runtime_) return;
+    runtime_->Destroy("MainWindow");
+    Pump([&] { return !runtime_->IsLoaded("MainWindow"); });
+    runtime_.reset();
+    platform_.reset();
+    Settle(50);
+  }
+
+  GtkWindow* Top() { return ViewOf(*main_)->Toplevel(); }
+
+  GdkRectangle RealWindow() {
+    GdkRectangle r{0, 0, 0, 0};
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(Top())), &r.x, &r.y);
+    r.width = gtk_widget_get_allocated_width(GTK_WIDGET(Top()));
+    r.height = gtk_widget_get_allocated_height(GTK_WIDGET(Top()));
+    return r;
+  }
+
+  // The model and the real window agree on place and size, and the layout
+  // has run with that size.
+  bool ModelFollowsWindow() {
+    const GdkRectangle r = RealWindow();
+    return r.x == main_->left() && r.y == main_->top() && r.width == main_->width() &&
+           r.height == main_->height() && main_->U("按钮EX1").width() == r.width &&
+           main_->U("选择夹EX1").width() == r.width - 51;
+  }
+
+  bool WaitForSize(int width, int height) {
+    return Pump([&] {
+      return main_->width() == width && main_->height() == height && ModelFollowsWindow();
+    });
+  }
+
+  struct Pane {
+    const char* host;
+    const char* frame;
+    const char* box;
+  };
+
+  // Where the layout puts a web frame on the screen, clipped to its shape
+  // box: the part the user sees.
+  GdkRectangle LayoutRect(const Pane& p, GdkRectangle* clip) {
+    Window& host = runtime_->W(p.host);
+    Unit& box = main_->U(p.box);
+    Unit& frame = host.U(p.frame);
+    const int left = main_->left() + box.left() + host.left() + frame.left();
+    const int top = main_->top() + box.top() + host.top() + frame.top();
+    *clip = {main_->left() + box.left(), main_->top() + box.top(), box.width(), box.height()};
+    return {left, top, frame.width(), frame.height()};
+  }
+
+  // Every shown editor frame stands where the layout puts it, and the page
+  // fills the top of the part of it that is seen: no white band above it.
+  void ExpectEditorsInPlace(const std::string& state) {
+    SCOPED_TRACE(state);
+    Settle(800);  // the pages draw at their new sizes
+    const std::string file = shots_ + "/" + (UnderWindowManager() ? "wm_" : "") + "states_" +
+                             std::to_string(++shot_) + "_" + state + ".png";
+    ASSERT_EQ(std::system(("import -window root " + file).c_str()), 0);
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    ASSERT_NE(shot, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (const Pane& p : {Pane{"LeftEditorHost", "网页框", "外形框1"},
+                          Pane{"RightEditorHost", "网页框", "外形框2"}}) {
+      SCOPED_TRACE(p.host);
+      ASSERT_TRUE(main_->U(p.box).Visible());
+      GdkRectangle clip;
+      const GdkRectangle want = LayoutRect(p, &clip);
+      const GdkRectangle got = ScreenRect(WidgetOf(p)->outer());
+      EXPECT_EQ(got.x, want.x);
+      EXPECT_EQ(got.y, want.y);
+      EXPECT_EQ(got.width, want.width);
+      EXPECT_EQ(got.height, want.height);
+      GdkRectangle seen;
+      ASSERT_TRUE(gdk_rectangle_intersect(&want, &clip, &seen));
+      GdkRectangle screen{0, 0, gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot)};
+      ASSERT_TRUE(gdk_rectangle_intersect(&seen, &screen, &seen));
+      // The editor's dark page, not the white of the box behind it.
+      int white = 0, all = 0;
+      for (int y = seen.y; y < seen.y + std::min(60, seen.height); y += 3) {
+        for (int x = seen.x; x < seen.x + seen.width; x += 7) {
+          const guchar* px = pixels + y * stride + x * channels;
+          white += px[0] > 235 && px[1] > 235 && px[2] > 235;
+          ++all;
+        }
+      }
+      EXPECT_LT(white * 20, all) << white << " of " << all << " white, see " << file;
+    }
+    g_object_unref(shot);
+  }
+
+  gtkview::UnitWidget* WidgetOf(const Pane& p) {
+    Window& host = runtime_->W(p.host);
+    return ViewOf(host)->WidgetOf(host.U(p.frame));
+  }
+
+  bool Press(const char* unit, const char* how = "click 1") {
+    return Xdo(MoveTo(ModelCentre(main_->U(unit))) + " " + how);
+  }
+
+  // A bare part of the title bar, clear of the toolbar, title and buttons.
+  bool OnTitleBar(const char* how) {
+    return Xdo(MoveTo({main_->left() + main_->width() - 160, main_->top() + 15}) + " " + how);
+  }
+
+  // Keyboard focus back in the window, as when the user comes back to it.
+  void Refocus() {
+    ASSERT_TRUE(Xdo("mousemove --sync 1 1"));
+    runtime_->WindowGotFocus("MainWindow");
+  }
+
+  std::unique_ptr<GtkPlatform> platform_;
+  HandlerTable handlers_;
+  std::unique_ptr<Runtime> runtime_;
+  Window* main_ = nullptr;
+  std::string shots_;
+  std::string xid_;
+  int shot_ = 0;
+};
+
+TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfTheWindow) {
+  const Rect area = platform_->WorkArea(*main_);
+  const Rect normal = main_->bounds();
+  ExpectEditorsInPlace("normal");
+
+  // The maximise button, then again: maximised over the work area, then
+  // the normal size centred. The panes catch up at the next focus.
+  ASSERT_TRUE(Press("按钮EX18"));
+  ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized; }));
+  ASSERT_TRUE(WaitForSize(area.width, area.height));
+  ExpectEditorsInPlace("maximised");
+  Refocus();
+  ExpectEditorsInPlace("maximised_focused");
+  ASSERT_TRUE(Press("按钮EX18"));
+  ASSERT_TRUE(WaitForSize(normal.width, normal.height));
+  EXPECT_EQ(main_->state(), WindowState::Normal);
+  ExpectEditorsInPlace("restored");
+  Refocus();
+  ExpectEditorsInPlace("restored_focused");
+
+  // Minimised: gone from the screen; loading it again brings it back.
+  ASSERT_TRUE(Press("按钮EX19"));
+  ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Minimized; }));
+  EXPECT_TRUE(Pump([&] {
+    return !gtk_widget_get_visible(GTK_WIDGET(Top())) ||
+           (gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(Top()))) &
+            GDK_WINDOW_STATE_ICONIFIED);
+  }));
+  runtime_->Load("MainWindow");
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
+  ASSERT_TRUE(WaitForSize(normal.width, normal.height));
+  Refocus();
+  ExpectEditorsInPlace("unminimised");
+
+  // Sizes set from outside reach the layout, with its thresholds.
+  struct Size {
+    int width, height;
+    bool titleShown, clockShown;
+  };
+  for (const Size& size :
+       {Size{900, 600, false, false}, Size{1200, 780, true, false}, Size{1400, 900, true, true}}) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    ASSERT_TRUE(Xdo("windowsize --sync " + xid_ + " " + std::to_string(size.width) + " " +
+                    std::to_string(size.height)))
+        << name;
+    ASSERT_TRUE(WaitForSize(size.width, size.height)) << name;
+    EXPECT_EQ(main_->state(), WindowState::Normal) << name;
+    EXPECT_EQ(main_->U("标签EX20").shown(), size.titleShown) << name;
+    EXPECT_EQ(main_->U("标签EX19").shown(), size.clockShown) << name;
+    // The window buttons stay inside the window.
+    EXPECT_EQ(main_->U("分组框EX1").left(), size.width - 110) << name;
+    Refocus();
+    ExpectEditorsInPlace("outside_" + name);
+  }
+
+  // A drag on the title bar moves the normal window; the model learns where.
+  const int left = main_->left(), top = main_->top();
+  ASSERT_TRUE(OnTitleBar("mousedown 1"));
+  Settle(300);
+  ASSERT_TRUE(Xdo("mousemove_relative --sync 40 30"));
+  Settle(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
+  ASSERT_TRUE(Pump([&] { return main_->left() == left + 40 && main_->top() == top + 30; }))
+      << main_->left() << "," << main_->top();
+  EXPECT_TRUE(Pump([&] { return ModelFollowsWindow(); }));
+  ExpectEditorsInPlace("dragged");
+
+  // A double click on the title bar maximises; a drag leaves the maximised
+  // window where it is, its buttons on the screen.
+  ASSERT_TRUE(OnTitleBar("click --repeat 2 --delay 120 1"));
+  ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized; }));
+  ASSERT_TRUE(WaitForSize(area.width, area.height));
+  ASSERT_TRUE(OnTitleBar("mousedown 1"));
+  Settle(300);
+  ASSERT_TRUE(Xdo("mousemove_relative --sync 60 40"));
+  Settle(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
+  Settle(500);
+  EXPECT_EQ(main_->state(), WindowState::Maximized);
+  EXPECT_TRUE(ModelFollowsWindow());
+  const GdkRectangle maxed = RealWindow();
+  EXPECT_EQ(maxed.x, area.left);
+  EXPECT_EQ(maxed.y, area.top);
+  Refocus();
+  ExpectEditorsInPlace("maximised_after_drag");
+
+  // Made smaller from outside, the window is no longer maximised: the
+  // double click decides from that and maximises again.
+  ASSERT_TRUE(Xdo("windowsize --sync " + xid_ + " 1000 700"));
+  ASSERT_TRUE(WaitForSize(1000, 700));
+  EXPECT_EQ(main_->state(), WindowState::Normal);
+  ASSERT_TRUE(OnTitleBar("click --repeat 2 --delay 120 1"));
+  ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized; }));
+  ASSERT_TRUE(WaitForSize(area.width, area.height));
+  // And restores the next time, to the size it had from outside, centred.
+  ASSERT_TRUE(OnTitleBar("click --repeat 2 --delay 120 1"));
+  ASSERT_TRUE(WaitForSize(1000, 700));
+  const Rect screen = platform_->PrimaryScreen();
+  EXPECT_EQ(main_->left(), screen.left + (screen.width - 1000) / 2);
+  Refocus();
+  ExpectEditorsInPlace("restored_after_outside");
 }
 
 // ---------------------------------------------------------------- the loop
