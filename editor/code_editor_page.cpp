@@ -99,6 +99,15 @@ CodeEditorPage CodeEditorPage::Copy() const { return CodeEditorPage(*this); }
 
 WebFrame* CodeEditorPage::Frame() const { return FindWebFrame(hostWindow, webFrame); }
 
+// The frame, once a page that is still coming has its editor: a text put in
+// or read before then would be lost (a user can open an example the moment
+// the main window shows).
+WebFrame* CodeEditorPage::EditorFrame() const {
+  WebFrame* frame = Frame();
+  if (frame) frame->AwaitEditor();
+  return frame;
+}
+
 void CodeEditorPage::Load(const Text& window, const Text& frameUnit, const Text& language,
                           const Text& content) {
   hostWindow = window;
@@ -122,7 +131,7 @@ void CodeEditorPage::Load(const Text& window, const Text& frameUnit, const Text&
 }
 
 Text CodeEditorPage::GetText() {
-  WebFrame* frame = Frame();
+  WebFrame* frame = EditorFrame();
   if (!frame) return Text();
   frame->RunScript(Text(page::kReadSnippet));
   Text text = frame->ElementText(page::kElementId).value_or(Text());
@@ -132,22 +141,22 @@ Text CodeEditorPage::GetText() {
 
 void CodeEditorPage::AppendText(const Text& text) {
   const Text current = GetText();
-  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate(current + "\r\n", text));
+  if (WebFrame* frame = EditorFrame()) frame->RunScript(FillSetTemplate(current + "\r\n", text));
 }
 
 void CodeEditorPage::Clear() {
-  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate({}));
+  if (WebFrame* frame = EditorFrame()) frame->RunScript(FillSetTemplate({}));
 }
 
 // What Clear followed by AppendText leaves (the cleared editor reads back
 // empty, so an empty line and the text), in one set: the text crosses to
 // the page once, and the page sets the mark as the last set would.
 void CodeEditorPage::ReplaceText(const Text& text) {
-  if (WebFrame* frame = Frame()) frame->RunScript(FillSetTemplate("\r\n", text));
+  if (WebFrame* frame = EditorFrame()) frame->RunScript(FillSetTemplate("\r\n", text));
 }
 
 void CodeEditorPage::SetWordWrap(bool on) {
-  if (WebFrame* frame = Frame()) {
+  if (WebFrame* frame = EditorFrame()) {
     frame->RunScript(Text(on ? page::kWordWrapOnSnippet : page::kWordWrapOffSnippet));
   }
 }

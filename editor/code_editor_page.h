@@ -56,6 +56,7 @@ class CodeEditorPage {
   CodeEditorPage& operator=(const CodeEditorPage&) = delete;
 
   WebFrame* Frame() const;
+  WebFrame* EditorFrame() const;
 };
 
 // A file:// address for a path of the local code page, percent-encoded.

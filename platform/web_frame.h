@@ -30,6 +30,12 @@ class WebFrame {
   // True once the page has created its editor. A snippet run before then
   // has no effect, or takes effect later, when the editor appears.
   virtual bool EditorReady() = 0;
+
+  // While the page is still loading, or loading its editor, waits for it
+  // (a few seconds at most) with the program's other events held as during
+  // a script, so that a snippet run next reaches the editor; returns at
+  // once for a page that is there or has no editor.
+  virtual void AwaitEditor() {}
 };
 
 // How handlers reach the frame of a window's web-frame unit. The window

@@ -21,6 +21,8 @@ constexpr char kPageChannel[] = "uxPage";
 }  // namespace
 
 struct WebFrameGtk::PageNews {
+  // From the start of a load to its end, whether it worked or not.
+  bool loading = false;
   bool editorReady = false;
   // Goes up with every change the page reports and every script run.
   unsigned changes = 0;
@@ -91,8 +93,10 @@ void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* news = static_cast<WebFrameGtk::PageNews*>(data);
   // What the page before said no longer holds.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebFrameGtk::PageNews*>(data)->NewPage();
+  if (event == WEBKIT_LOAD_COMMITTED) news->NewPage();
+  if (event == WEBKIT_LOAD_FINISHED) news->loading = false;
 }
 
 // The live views of each shared web process, to relate a new view to.
@@ -221,6 +225,7 @@ void WebFrameGtk::Navigate(const Text& url) {
 }
 
 void WebFrameGtk::LoadPage() {
+  news_->loading = true;
   if (!pageBytes_) {
     webkit_web_view_load_uri(view_, pageAddress_.c_str());
   } else if (g_bytes_get_size(pageBytes_) == 0) {
@@ -295,5 +300,23 @@ std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
 }
 
 bool WebFrameGtk::EditorReady() { return news_->editorReady; }
+
+void WebFrameGtk::AwaitEditor() {
+  // An editor page says "watch" as it loads and "ready" once its editor is
+  // there; a page without an editor says neither.
+  auto waiting = [this] {
+    return news_->loading || (!news_->watched.empty() && !news_->editorReady);
+  };
+  if (!waiting()) return;
+  HoldEvents hold;
+  const gint64 deadline = g_get_monotonic_time() + 15 * G_USEC_PER_SEC;
+  bool timedOut = false;
+  const guint timer = g_timeout_add(
+      100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (waiting() && !(timedOut = g_get_monotonic_time() > deadline))
+    g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(timer);
+  if (timedOut) g_message("web frame: the editor page is still not ready; going on");
+}
 
 }  // namespace ux

@@ -45,6 +45,7 @@ class WebFrameGtk : public WebFrame {
   // True once the editor page has said that its editor exists. Asks the
   // page nothing, so it never waits for a page still loading.
   bool EditorReady() override;
+  void AwaitEditor() override;
 
   // What the current page has told the frame; shared with the signal
   // handlers.

@@ -306,6 +306,7 @@ class UserWalk(unittest.TestCase):
                 d.key("ctrl+Home")
             self.shot("readme-main-window")
         finally:
+            self.shot("zz-example-last")
             program.stop()
 
 

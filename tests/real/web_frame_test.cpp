@@ -366,6 +366,25 @@ TEST_F(RealEditorTest, ScriptRunStartedDuringAnotherKeepsBothResults) {
   EXPECT_EQ(Probe(*lab_frame_, "document.title"), "nested");
 }
 
+// A text put in the moment the page is asked for (an example opened as soon
+// as the main window shows) waits for the editor instead of getting lost;
+// a page without an editor keeps nobody waiting.
+TEST_F(RealEditorTest, TextPutInBeforeTheEditorIsThereReachesIt) {
+  AddHost("LabHost", "网页框3");
+  lab_.Load("LabHost", "网页框3");
+  lab_.AppendText("早");
+  EXPECT_EQ(lab_.GetText(), "\r\n早");
+
+  fs::remove(folder_ / "code" / "code.html");
+  Host& plain = AddHost("RightEditorHost", "网页框");
+  CodeEditorPage page;
+  page.Load("RightEditorHost", "网页框");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(page.GetText(), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(plain.frame.EditorReady());
+}
+
 // Killed from outside, as a crash or the kernel's out-of-memory killer
 // would: each frame comes back with the page it had (not with what the one
 // filled copy holds by then), empty, and answering scripts.
