@@ -21,8 +21,10 @@ constexpr char kPageChannel[] = "uxPage";
 }  // namespace
 
 struct WebFrameGtk::PageNews {
-  // From the start of a load to its end, whether it worked or not.
+  // From the start of a load to its end, whether it worked or not; the
+  // end of a load it replaced does not count.
   bool loading = false;
+  std::string loadingAddress;
   bool editorReady = false;
   // Goes up with every change the page reports and every script run.
   unsigned changes = 0;
@@ -92,11 +94,12 @@ void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
   g_free(raw);
 }
 
-void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* news = static_cast<WebFrameGtk::PageNews*>(data);
   // What the page before said no longer holds.
   if (event == WEBKIT_LOAD_COMMITTED) news->NewPage();
-  if (event == WEBKIT_LOAD_FINISHED) news->loading = false;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_FINISHED && uri && news->loadingAddress == uri) news->loading = false;
 }
 
 // The live views of each shared web process, to relate a new view to.
@@ -226,6 +229,7 @@ void WebFrameGtk::Navigate(const Text& url) {
 
 void WebFrameGtk::LoadPage() {
   news_->loading = true;
+  news_->loadingAddress = pageAddress_;
   if (!pageBytes_) {
     webkit_web_view_load_uri(view_, pageAddress_.c_str());
   } else if (g_bytes_get_size(pageBytes_) == 0) {
@@ -305,7 +309,8 @@ void WebFrameGtk::AwaitEditor() {
   // An editor page says "watch" as it loads and "ready" once its editor is
   // there; a page without an editor says neither.
   auto waiting = [this] {
-    return news_->loading || (!news_->watched.empty() && !news_->editorReady);
+    return news_->loading || webkit_web_view_is_loading(view_) ||
+           (!news_->watched.empty() && !news_->editorReady);
   };
   if (!waiting()) return;
   HoldEvents hold;
