@@ -11,10 +11,10 @@ Unit& M(const char* unit) { return Ui().U("MainWindow", unit); }
 
 }  // namespace
 
-void FetchWelcomeNotice() { M("标签EX29").SetText(FetchWelcomeNoticeText()); }
+void FetchWelcomeNotice(const Text& pageText) { M("标签EX29").SetText(WelcomeNotice(pageText)); }
 
-void FetchUpdateNotice() {
-  const Text notice = FetchUpdateNoticeText();
+void FetchUpdateNotice(const Text& pageText) {
+  const Text notice = UpdateNotice(pageText);
   M("标签EX30").SetText(notice);
   if (ShowsUpdatePanel(M("标签EX30").text())) M("分组框EX3").SetShown(true);
 }
