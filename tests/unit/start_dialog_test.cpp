@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ide/examples.h"
 #include "ide/notice_text.h"
+#include "support/opener_recorder.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -41,14 +43,10 @@ class StartDialogTest : public SystemTest {
   void SetUp() override {
     SystemTest::SetUp();
     // Addresses and folders go to a recording script, not to the desktop.
-    script_ = folder_ + "/opener.sh";
-    log_ = folder_ + "/opened.log";
-    WriteWholeFile(script_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n");
-    chmod(script_.c_str(), 0755);
-    setenv("UX_OPENER", script_.c_str(), 1);
+    opener_ = std::make_unique<OpenerRecorder>(folder_);
   }
   void TearDown() override {
-    unsetenv("UX_OPENER");
+    opener_.reset();
     SystemTest::TearDown();
   }
 
@@ -84,25 +82,10 @@ class StartDialogTest : public SystemTest {
     args.item = entry;
     ui().UserEvent("StartDialog", "列表框EX1", EventKind::ItemChosen, args);
   }
-  // The lines the opener was started with, once there are n of them.
-  std::vector<std::string> Opened(std::size_t n) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 500; ++i) {
-      lines.clear();
-      const std::string log = ReadWholeFile(log_);
-      std::size_t from = 0, end = 0;
-      while ((end = log.find('\n', from)) != std::string::npos) {
-        lines.push_back(log.substr(from, end - from));
-        from = end + 1;
-      }
-      if (lines.size() >= n) break;
-      usleep(10 * 1000);
-    }
-    return lines;
-  }
+  std::vector<std::string> Opened(std::size_t n) { return opener_->Opened(n); }
   Text PageTitle() { return M("选择夹EX1").PageTitle(3); }
 
-  std::string script_, log_;
+  std::unique_ptr<OpenerRecorder> opener_;
 };
 
 TEST_F(StartDialogTest, OpensModallyWithTheNineEntriesEachTime) {
