@@ -28,6 +28,16 @@ class SiteTest : public SystemTest {
     setenv("UX_SITE_ADDRESS", server_->Address().c_str(), 1);
     StartProgram();
   }
+  // The notice, or for the empty text the fallback and the network toast.
+  void ExpectWelcome(const Text& notice) {
+    if (notice.empty()) {
+      EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
+      EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
+    } else {
+      EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
+      EXPECT_EQ(M("标签EX29").text(), notice);
+    }
+  }
   std::unique_ptr<LocalHttpServer> server_;
 };
 
@@ -52,13 +62,7 @@ const Case kCases[] = {
 TEST_P(StartupNotices, ReachTheirLabels) {
   const Case& c = GetParam();
   Start(c.welcome, c.update);
-  if (c.wantWelcome.empty()) {
-    EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
-    EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
-  } else {
-    EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
-    EXPECT_EQ(M("标签EX29").text(), c.wantWelcome);
-  }
+  ExpectWelcome(c.wantWelcome);
   EXPECT_EQ(M("标签EX30").text(), c.wantUpdate);
   EXPECT_EQ(M("分组框EX3").shown(), c.panel);
 }
@@ -85,13 +89,7 @@ TEST_P(SlowSite, HoldsTheMainWindowBackAboutTwoSecondsAtMost) {
   const long took = NowMs() - start;
   EXPECT_LT(took, 3000);
   EXPECT_TRUE(ui().W("MainWindow").shown());
-  if (c.wantWelcome.empty()) {
-    EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
-    EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
-  } else {
-    EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
-    EXPECT_EQ(M("标签EX29").text(), c.wantWelcome);
-  }
+  ExpectWelcome(c.wantWelcome);
   EXPECT_EQ(M("标签EX30").text(), "");
 
   M("分组框EX3").SetShown(true);
