@@ -1,6 +1,7 @@
 // Start-up against a product site on 127.0.0.1: the notices reach their
 // labels, the update panel follows the version rule, and the fallback comes
 // only when the welcome notice is empty.
+#include <ostream>
 #include <string>
 
 #include "support/local_http_server.h"
@@ -79,6 +80,8 @@ struct SlowCase {
   Answer update;
   Text wantWelcome;  // empty: the fallback text and the network toast
 };
+
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
 
 class SlowSite : public SiteTest, public ::testing::WithParamInterface<SlowCase> {};
 

@@ -1,5 +1,6 @@
 // The main window's timers while a modal window keeps it disabled: the tip
 // chain, the translation and the toast that closes itself go on.
+#include <ostream>
 #include <string>
 
 #include "support/system_fixture.h"
@@ -32,6 +33,8 @@ struct ModalCase {
   const char* opener;  // pressed on the main window
   const char* window;  // closed by its button 按钮EX17
 };
+
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.name; }
 
 class EachModalWait : public ModalTimersTest, public ::testing::WithParamInterface<ModalCase> {};
 
