@@ -10,29 +10,13 @@ namespace ux {
 namespace {
 
 // The lab page is still loading when its text is appended, and a snippet
-// has no effect before the page has its editor. The text is appended again
-// once the editor is there (an editor that has it already is left alone),
-// checking for a while.
-constexpr int kLabRetryMs = 250;
+// has no effect before the page has its editor. The host's timer appends the
+// text again once the editor is there (an editor that has it already is left
+// alone), checking for a while. A timer of the form, so it waits its turn
+// like any event and never runs inside another handler.
+constexpr const char* kLabTimer = "时钟1";
 constexpr int kLabRetries = 240;
-TimerId g_labTimer = 0;
 int g_labTries = 0;
-
-void StopLabRetries() {
-  if (g_labTimer != 0 && UiAvailable()) Ui().loop().StopTimer(g_labTimer);
-  g_labTimer = 0;
-}
-
-void RetryLabText() {
-  WebFrame* frame = FindWebFrame("LabHost", "网页框3");
-  if (!g_labEditor || !frame || ++g_labTries > kLabRetries) {
-    StopLabRetries();
-    return;
-  }
-  if (!frame->EditorReady()) return;
-  StopLabRetries();
-  if (FindText(g_labEditor->GetText(), kLabText) == 0) g_labEditor->AppendText(kLabText);
-}
 
 }  // namespace
 
@@ -54,13 +38,24 @@ void OnLabHostCreated() {
   Ui().EmbedInto("LabHost", "MainWindow", "外形框3");
   g_labEditor->Load("LabHost", "网页框3");
   Ui().W("LabHost").MoveTo(0, 0);
-  // At once only on a page that has its editor already: a script sent to a
-  // page still loading would wait for it, and start-up with it.
+  // At once only on a page that has its editor already: a text put into a
+  // page still loading waits for its editor, and start-up with it. The
+  // lab's timer puts it in otherwise.
   WebFrame* frame = FindWebFrame("LabHost", "网页框3");
   if (frame && frame->EditorReady()) g_labEditor->AppendText(kLabText);
-  StopLabRetries();
   g_labTries = 0;
-  g_labTimer = Ui().loop().StartTimer(kLabRetryMs, &RetryLabText);
+}
+
+void OnLabTextTimer() {
+  Unit& timer = Ui().U("LabHost", kLabTimer);
+  WebFrame* frame = FindWebFrame("LabHost", "网页框3");
+  if (!g_labEditor || !frame || ++g_labTries > kLabRetries) {
+    timer.SetInterval(0);
+    return;
+  }
+  if (!frame->EditorReady()) return;
+  timer.SetInterval(0);
+  if (FindText(g_labEditor->GetText(), kLabText) == 0) g_labEditor->AppendText(kLabText);
 }
 
 void OnLeftEditorHostResized() {}
@@ -71,6 +66,7 @@ void RegisterEditorHostHandlers(HandlerTable& table) {
   table.Add("OnRightEditorHostCreated", &OnRightEditorHostCreated);
   table.Add("OnLeftEditorHostCreated", &OnLeftEditorHostCreated);
   table.Add("OnLabHostCreated", &OnLabHostCreated);
+  table.Add("OnLabTextTimer", &OnLabTextTimer);
   table.Add("OnLeftEditorHostResized", &OnLeftEditorHostResized);
   table.Add("OnLeftEditorKeyDown", &OnLeftEditorKeyDown);
 }

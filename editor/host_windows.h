@@ -9,6 +9,7 @@ class HandlerTable;
 void OnRightEditorHostCreated();
 void OnLeftEditorHostCreated();
 void OnLabHostCreated();
+void OnLabTextTimer();
 void OnLeftEditorHostResized();
 bool OnLeftEditorKeyDown(int keyCode, int modifiers);
 

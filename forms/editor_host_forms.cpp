@@ -57,6 +57,8 @@ const WindowForm& LabHostForm() {
     w.border = Border::None;
     w.inTaskbar = true;
     w.events = {{E::Created, "OnLabHostCreated"}};
+    // Puts the lab text in once the page has its editor.
+    w.units.push_back(MakeUnit("时钟1", UnitKind::Timer).Every(250).On(E::Tick, "OnLabTextTimer"));
     return w;
   }();
   return form;

@@ -10,7 +10,8 @@ constexpr const char* kMain = "MainWindow";
 Unit& M(const char* unit) { return Ui().U(kMain, unit); }
 
 // The left and right editors take the size their shape boxes had before
-// this pass; the boxes are refitted afterwards (steps 18-23, 25-31).
+// this pass, and only then are the boxes refitted: an editor catches up with
+// its box at the next pass (the next size change or focus gain).
 void FitLeftEditor(Window& main) {
   Window& host = Ui().W("LeftEditorHost");
   host.SetWidth(M("外形框1").width());

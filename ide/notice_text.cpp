@@ -13,8 +13,14 @@ Text RemoveAll(std::string_view text, std::string_view what) { return ReplaceAll
 
 }  // namespace
 
-Text FetchPageText(std::string_view path) {
-  return UpToZero(Utf8ToLocal(HttpGet(SiteAddress() + Text(path))));
+Text FetchPageText(std::string_view path) { return FetchPageTexts({path})[0]; }
+
+std::vector<Text> FetchPageTexts(const std::vector<std::string_view>& paths) {
+  std::vector<Text> urls;
+  for (std::string_view path : paths) urls.push_back(SiteAddress() + Text(path));
+  std::vector<Text> texts;
+  for (const std::string& body : HttpGetAll(urls)) texts.push_back(UpToZero(Utf8ToLocal(body)));
+  return texts;
 }
 
 Text TakePiece(std::string_view text, std::string_view marker) {
@@ -36,8 +42,6 @@ bool ShowsUpdatePanel(std::string_view updateNotice) {
   return !updateNotice.empty() && !ContainsText(updateNotice, kRunningVersion);
 }
 
-Text FetchWelcomeNoticeText() { return WelcomeNotice(FetchPageText(kWelcomePagePath)); }
-Text FetchUpdateNoticeText() { return UpdateNotice(FetchPageText(kUpdatePagePath)); }
 Text FetchDownloadAddress() { return DownloadAddress(FetchPageText(kUpdatePagePath)); }
 
 Text FallbackWelcomeText() {

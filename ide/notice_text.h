@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -18,6 +19,9 @@ inline constexpr std::string_view kUpdatePagePath = "/d/7";
 // local code page up to its first zero byte. Empty when the page cannot be
 // had or its body is not UTF-8 from end to end; the status is not looked at.
 Text FetchPageText(std::string_view path);
+// The same for several pages, fetched side by side: together they take no
+// longer than one page may (about 2 s). In the order of the paths.
+std::vector<Text> FetchPageTexts(const std::vector<std::string_view>& paths);
 
 // The piece of the text that begins with the marker and ends right before
 // the first double quote followed by ">" at or after it (the close of an
@@ -36,9 +40,7 @@ Text DownloadAddress(std::string_view pageText);
 // name the running version (upper-case V, exactly).
 bool ShowsUpdatePanel(std::string_view updateNotice);
 
-// The same, fetched from the site.
-Text FetchWelcomeNoticeText();
-Text FetchUpdateNoticeText();
+// The download address, fetched from the site.
 Text FetchDownloadAddress();
 
 // What the welcome label shows when no notice came.

@@ -11,31 +11,30 @@ Unit& M(const char* unit) { return Ui().U("MainWindow", unit); }
 
 }  // namespace
 
-void FetchWelcomeNotice() { M("标签EX29").SetText(FetchWelcomeNoticeText()); }
+void FetchWelcomeNotice(const Text& pageText) { M("标签EX29").SetText(WelcomeNotice(pageText)); }
 
-void FetchUpdateNotice() {
-  const Text notice = FetchUpdateNoticeText();
+void FetchUpdateNotice(const Text& pageText) {
+  const Text notice = UpdateNotice(pageText);
   M("标签EX30").SetText(notice);
   if (ShowsUpdatePanel(M("标签EX30").text())) M("分组框EX3").SetShown(true);
 }
 
 void OnDownloadUpdateButton() {
-  // The link comes from a page fetched over plain HTTP: only a web address
-  // goes to the desktop's handler, never a local file or program.
-  const Text address = FetchDownloadAddress();
-  if (IsWebAddress(address)) OpenAddress(address);
+  // The link comes from a page fetched over plain HTTP.
+  OpenWebAddress(FetchDownloadAddress());
   M("分组框EX3").SetShown(false);
 }
 
 void OnUpdatePanelCloseButton() { M("分组框EX3").SetShown(false); }
 
-void OnTutorialLink() { OpenAddress(TutorialAddress()); }
-void OnTutorialDocsLink() { OpenAddress(TutorialDocsAddress()); }
-void OnChatAreaLink() { OpenAddress(ChatAreaAddress()); }
-void OnBugLogLink() { OpenAddress(BugLogAddress()); }
-void OnStoreButtonClick() { OpenAddress(StoreAddress()); }
-void OnLabButtonClick() { OpenAddress(LabAddress()); }
-void OnJdkDownloadLink() { OpenAddress(JdkArchiveAddress()); }
+// The addresses are built on the settings' texts, which may hold anything.
+void OnTutorialLink() { OpenWebAddress(TutorialAddress()); }
+void OnTutorialDocsLink() { OpenWebAddress(TutorialDocsAddress()); }
+void OnChatAreaLink() { OpenWebAddress(ChatAreaAddress()); }
+void OnBugLogLink() { OpenWebAddress(BugLogAddress()); }
+void OnStoreButtonClick() { OpenWebAddress(StoreAddress()); }
+void OnLabButtonClick() { OpenWebAddress(LabAddress()); }
+void OnJdkDownloadLink() { OpenWebAddress(JdkArchiveAddress()); }
 
 void RegisterNoticeHandlers(HandlerTable& table) {
   table.Add("OnDownloadUpdateButton", &OnDownloadUpdateButton);

@@ -2,12 +2,15 @@
 // pages of the product web site in the browser.
 #pragma once
 
+#include "platform/text.h"
+
 namespace ux {
 
 class HandlerTable;
 
-void FetchWelcomeNotice();
-void FetchUpdateNotice();
+// Each takes its page's text, fetched with the other one (FetchPageTexts).
+void FetchWelcomeNotice(const Text& pageText);
+void FetchUpdateNotice(const Text& pageText);
 void OnDownloadUpdateButton();
 void OnUpdatePanelCloseButton();
 void OnTutorialLink();

@@ -35,10 +35,10 @@ enum class OpenedFrom { HomeLink, StartDialogTile };
 // Runs the start dialog's file dialog and opens the chosen file.
 void OpenProject(OpenedFrom from) {
   Ui().U(kStartDialog, kFileDialog).initialFolder = ProgramFolder() + "/engineering";
-  // A cancel is a cancel: the name the dialog kept from an earlier, rejected
-  // choice is not read again.
-  const bool chosen = Ui().RunFileDialog(kStartDialog, kFileDialog);
-  const Text path = chosen ? Ui().U(kStartDialog, kFileDialog).fileName : Text();
+  // After a cancel the dialog keeps the name of its last choice (one that was
+  // rejected, as a good one closes the dialog), and that file is read again.
+  Ui().RunFileDialog(kStartDialog, kFileDialog);
+  const Text path = Ui().U(kStartDialog, kFileDialog).fileName;
   bool cutShort = false;
   g_workText = path.empty() ? Text() : ReadProjectText(path, &cutShort);
 

@@ -35,7 +35,7 @@ void OnStartDialogCreated() {
 
 void OnStartDialogExampleChosen(int item) {
   if (item == 1) {
-    OpenAddress(SiteHomeAddress());
+    OpenWebAddress(SiteHomeAddress());
     Ui().Destroy(kStartDialog);
   } else if (item >= 2 && item <= 7) {
     if (LoadExample(kExampleNames[item - 2])) Ui().Destroy(kStartDialog);

@@ -1,5 +1,7 @@
 #include "ide/startup.h"
 
+#include <vector>
+
 #include "ide/clock.h"
 #include "ide/globals.h"
 #include "ide/notice_text.h"
@@ -31,8 +33,11 @@ void OnSplashTimer() {
 }
 
 void OnMainWindowCreated() {
-  FetchWelcomeNotice();
-  FetchUpdateNotice();
+  // Both pages side by side: a slow site holds the window back by about 2 s
+  // at most, and the notices are in place before it first shows.
+  const std::vector<Text> pages = FetchPageTexts({kWelcomePagePath, kUpdatePagePath});
+  FetchWelcomeNotice(pages[0]);
+  FetchUpdateNotice(pages[1]);
   if (M("标签EX29").text().empty()) {
     ShowToast("当 前 网 络 不 正 常");
     M("标签EX29").SetText(FallbackWelcomeText());

@@ -2,9 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace ux {
 namespace {
@@ -73,27 +76,41 @@ std::string WireAddress(const Text& url) {
   return out;
 }
 
-std::string HttpGet(const Text& url, const HttpLimits& limits) {
-  const std::string wire = WireAddress(url);
-  if (wire.empty()) return {};
-  InitCurlOnce();
-  EasyHandle h(curl_easy_init());
-  if (!h) return {};
+namespace {
+
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// One request on its way, with what its handle points at.
+struct Request {
+  EasyHandle handle;
+  HeaderList headers;
+  Sink sink;
+  std::string wire;
+  bool added = false;
+  bool ok = false;
+};
+
+bool Prepare(Request& r, const Text& url, const HttpLimits& limits) {
+  r.wire = WireAddress(url);
+  if (r.wire.empty()) return false;
+  r.handle.reset(curl_easy_init());
+  if (!r.handle) return false;
 
   // Fresh from the server: no cache on the way may answer for it.
-  HeaderList headers;
   for (const char* line : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
-    curl_slist* longer = curl_slist_append(headers.get(), line);
-    if (longer == nullptr) return {};
-    (void)headers.release();
-    headers.reset(longer);
+    curl_slist* longer = curl_slist_append(r.headers.get(), line);
+    if (longer == nullptr) return false;
+    (void)r.headers.release();
+    r.headers.reset(longer);
   }
 
-  Sink sink{{}, limits.maxBodyBytes};
-  CURL* e = h.get();
-  curl_easy_setopt(e, CURLOPT_URL, wire.c_str());
+  r.sink.cap = limits.maxBodyBytes;
+  CURL* e = r.handle.get();
+  curl_easy_setopt(e, CURLOPT_URL, r.wire.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers.get());
   curl_easy_setopt(e, CURLOPT_USERAGENT, "UxJava");
   // A page served over plain http must not lead us to a local file or any
   // other protocol.
@@ -109,10 +126,56 @@ std::string HttpGet(const Text& url, const HttpLimits& limits) {
   // No signals: other threads of the program must not see SIGALRM/SIGPIPE.
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r.sink);
+  return true;
+}
 
-  if (curl_easy_perform(e) != CURLE_OK) return {};
-  return std::move(sink.body);
+}  // namespace
+
+std::string HttpGet(const Text& url, const HttpLimits& limits) {
+  return std::move(HttpGetAll({url}, limits)[0]);
+}
+
+std::vector<std::string> HttpGetAll(const std::vector<Text>& urls, const HttpLimits& limits) {
+  std::vector<std::string> bodies(urls.size());
+  InitCurlOnce();
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi) return bodies;
+  CURLM* m = multi.get();
+  std::vector<std::unique_ptr<Request>> requests;
+  for (const Text& url : urls) {
+    requests.push_back(std::make_unique<Request>());
+    Request& r = *requests.back();
+    r.added = Prepare(r, url, limits) && curl_multi_add_handle(m, r.handle.get()) == CURLM_OK;
+  }
+
+  // Side by side, under one clock: the handles' own time-outs end them, and
+  // this deadline ends the wait even if one of them does not.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
+  int running = 0;
+  CURLMcode step = curl_multi_perform(m, &running);
+  while (step == CURLM_OK && running > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    curl_multi_poll(m, nullptr, 0, static_cast<int>(std::min<long long>(left, 100)), nullptr);
+    step = curl_multi_perform(m, &running);
+  }
+
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+    if (msg->msg != CURLMSG_DONE || msg->data.result != CURLE_OK) continue;
+    for (auto& r : requests)
+      if (r->handle.get() == msg->easy_handle) r->ok = true;
+  }
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    Request& r = *requests[i];
+    if (r.added) curl_multi_remove_handle(m, r.handle.get());
+    if (r.ok) bodies[i] = std::move(r.sink.body);
+  }
+  return bodies;
 }
 
 }  // namespace ux

@@ -1,28 +1,28 @@
-// The HTTP client: one fresh GET at a time, synchronous. The caller runs on
-// the GUI thread, so every request is bounded in time and size.
+// The HTTP client: fresh GETs, synchronous. The caller runs on the GUI
+// thread, so every request is bounded in time and size.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 
 namespace ux {
 
 struct HttpLimits {
-  // Without a network the start-up fetches must give up within seconds:
-  // 3 s is ample for a TCP handshake (and name lookup) on any working link.
-  long connectTimeoutMs = 3000;
-  // A whole notice page is a few kilobytes; 10 s covers a slow link and
-  // still keeps the window responsive enough.
-  long totalTimeoutMs = 10000;
-  // A server that trickles (less than 1 byte per second for 5 s) is dropped
-  // before the overall limit.
+  // The window waits for the answer: about 2 s is all a page (or all the
+  // pages of one HttpGetAll) may take, whatever the server does.
+  long totalTimeoutMs = 2000;
+  long connectTimeoutMs = 2000;
+  // Given a longer overall limit, a server that sends less than 1 byte a
+  // second for 5 s is dropped before it.
   long lowSpeedBytesPerSecond = 1;
   long lowSpeedSeconds = 5;
   // A body larger than this is refused as a whole, so a hostile server
-  // cannot make us hold unbounded memory.
-  std::size_t maxBodyBytes = 1u << 20;
+  // cannot make us hold unbounded memory. A notice page is a few kilobytes;
+  // a whole forum page rarely passes 1 MB.
+  std::size_t maxBodyBytes = 8u << 20;
   // Enough for http -> https and a moved page; a loop fails fast.
   long maxRedirects = 3;
 };
@@ -33,6 +33,12 @@ struct HttpLimits {
 // of the local code page; it is turned into UTF-8 and percent-encoded here.
 // Only http and https are followed.
 std::string HttpGet(const Text& url, const HttpLimits& limits = HttpLimits{});
+
+// The same for several addresses at once, side by side: all of them
+// together take no longer than the time limit of one. The bodies come in the
+// order of the addresses.
+std::vector<std::string> HttpGetAll(const std::vector<Text>& urls,
+                                    const HttpLimits& limits = HttpLimits{});
 
 // The address as it goes on the wire: UTF-8, with blanks, controls and
 // non-ASCII bytes percent-encoded. Empty when the text cannot be converted.

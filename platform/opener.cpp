@@ -69,6 +69,10 @@ void OpenAddress(const Text& address) {
   Launch(DesktopBytes(address));
 }
 
+void OpenWebAddress(const Text& address) {
+  if (IsWebAddress(address)) OpenAddress(address);
+}
+
 void OpenFolder(const Text& folder) {
   if (folder.empty()) return;
   std::string path = FileSystemPath(folder);

@@ -12,6 +12,11 @@ namespace ux {
 // from its conversion to UTF-8; nothing interprets it on the way.
 void OpenAddress(const Text& address);
 
+// Opens the address only when it is a web address (IsWebAddress below): an
+// address built from a setting or taken from a page never reaches the
+// handler as an option, a local file or a script.
+void OpenWebAddress(const Text& address);
+
 // Opens the folder in the desktop's file manager, the same way.
 void OpenFolder(const Text& folder);
 

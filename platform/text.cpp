@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +15,15 @@ inline unsigned char FoldAscii(unsigned char c) {
 
 bool MatchesAt(std::string_view text, std::size_t i, std::string_view needle, bool ignoreCase) {
   if (!ignoreCase) return std::memcmp(text.data() + i, needle.data(), needle.size()) == 0;
-  for (std::size_t k = 0; k < needle.size(); ++k) {
-    if (FoldAscii(static_cast<unsigned char>(text[i + k])) !=
-        FoldAscii(static_cast<unsigned char>(needle[k])))
+  for (std::size_t k = 0; k < needle.size();) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    // A two-byte character compares exactly: its second byte may look like
+    // an ASCII letter and is none.
+    const std::size_t n = c < 0x80 ? 1 : std::min<std::size_t>(2, needle.size() - k);
+    if (n == 1 ? FoldAscii(c) != FoldAscii(static_cast<unsigned char>(needle[k]))
+               : std::memcmp(text.data() + i + k, needle.data() + k, n) != 0)
       return false;
+    k += n;
   }
   return true;
 }

@@ -546,7 +546,9 @@ bool Runtime::CanDeliverNow() const { return !EventsHeld() && depth_ == loopBase
 
 void Runtime::Deliver(std::string window, std::string unit, EventKind event, EventArgs args) {
   if (CanDeliverNow() && queue_.empty()) {
-    if (Window* w = FindWindow(window); w && w->enabled_) Dispatch(*w, unit, event, args);
+    // A window disabled by a modal wait keeps its timers running.
+    if (Window* w = FindWindow(window); w && (w->enabled_ || event == EventKind::Tick))
+      Dispatch(*w, unit, event, args);
     return;
   }
   if (event == EventKind::Tick) {

@@ -64,8 +64,9 @@ class NoticePages : public ::testing::Test {
             {"/chain3", Redirect("/d/2")},
             {"/loop", Redirect("/loop")},
             {"/to-file", Redirect("file:///etc/passwd")},
-            {"/big", Page(200, kWelcomeBody + std::string(2u << 20, 'a'))},
-            {"/big-unsized", Unsized(kWelcomeBody + std::string(2u << 20, 'a'))},
+            {"/big", Page(200, kWelcomeBody + std::string(HttpLimits{}.maxBodyBytes, 'a'))},
+            {"/big-unsized", Unsized(kWelcomeBody + std::string(HttpLimits{}.maxBodyBytes, 'a'))},
+            {"/large", Page(200, kWelcomeBody + std::string(2u << 20, 'a'))},
             {"/unsized", Unsized(kWelcomeBody)},
             {"/stall", Stalling(false)},
             {"/trickle", Stalling(true)},
@@ -96,8 +97,9 @@ TEST_F(NoticePages, WelcomePieceOfEachKindOfAnswer) {
       {"/moved", kWelcomeNotice},
       {"/chain1", kWelcomeNotice},  // three redirects are followed
       {"/loop", ""},
-      {"/to-file", ""},  // a redirect never leaves http
-      {"/big", ""},      // above the body limit
+      {"/to-file", ""},            // a redirect never leaves http
+      {"/big", ""},                // above the body limit
+      {"/large", kWelcomeNotice},  // a page of a few megabytes is read
       {"/big-unsized", ""},
       {"/unsized", kWelcomeNotice},
   };
@@ -107,8 +109,10 @@ TEST_F(NoticePages, WelcomePieceOfEachKindOfAnswer) {
 }
 
 TEST_F(NoticePages, StartUpNoticesAndDownloadLink) {
-  EXPECT_EQ(FetchWelcomeNoticeText(), kWelcomeNotice);
-  const Text update = FetchUpdateNoticeText();
+  const std::vector<Text> pages = FetchPageTexts({kWelcomePagePath, kUpdatePagePath});
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(WelcomeNotice(pages[0]), kWelcomeNotice);
+  const Text update = UpdateNotice(pages[1]);
   EXPECT_EQ(update, "新版本 V1.2.0");
   EXPECT_TRUE(ShowsUpdatePanel(update));
   const Text download = FetchDownloadAddress();
@@ -141,6 +145,7 @@ TEST_F(NoticePages, SilentServerIsGivenUpOnByTheLimits) {
   HttpLimits overall;
   overall.totalTimeoutMs = 500;
   HttpLimits lowSpeed;
+  lowSpeed.totalTimeoutMs = 60000;
   lowSpeed.lowSpeedSeconds = 1;
   for (const auto& [path, limits] :
        {std::pair{"/stall", overall}, std::pair{"/trickle", lowSpeed}}) {
@@ -159,8 +164,7 @@ TEST(NoticeServerDown, EmptyAtOnce) {
   ScopedEnv site("UX_SITE_ADDRESS", "http://127.0.0.1:" + std::to_string(port));
   ScopedEnv noProxy("no_proxy", "127.0.0.1");
   const long start = NowMs();
-  EXPECT_EQ(FetchWelcomeNoticeText(), "");
-  EXPECT_EQ(FetchUpdateNoticeText(), "");
+  EXPECT_EQ(FetchPageTexts({kWelcomePagePath, kUpdatePagePath}), (std::vector<Text>{"", ""}));
   EXPECT_EQ(FetchDownloadAddress(), "");
   // A refusal is not waited out like a silent network.
   EXPECT_LT(NowMs() - start, HttpLimits{}.connectTimeoutMs);

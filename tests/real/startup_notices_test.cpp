@@ -21,17 +21,30 @@ struct Case {
   bool panel;
 };
 
-class StartupNotices : public SystemTest, public ::testing::WithParamInterface<Case> {
+// The program started against a site that gives these two pages.
+class SiteTest : public SystemTest {
  protected:
-  void Start(const Case& c) {
+  void Start(const Answer& welcome, const Answer& update) {
     server_ = std::make_unique<LocalHttpServer>(
-        std::map<std::string, Answer>{{"/d/2", c.welcome}, {"/d/7", c.update}});
+        std::map<std::string, Answer>{{"/d/2", welcome}, {"/d/7", update}});
     ASSERT_TRUE(server_->running());
     setenv("UX_SITE_ADDRESS", server_->Address().c_str(), 1);
     StartProgram();
   }
+  // The notice, or for the empty text the fallback and the network toast.
+  void ExpectWelcome(const Text& notice) {
+    if (notice.empty()) {
+      EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
+      EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
+    } else {
+      EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
+      EXPECT_EQ(M("标签EX29").text(), notice);
+    }
+  }
   std::unique_ptr<LocalHttpServer> server_;
 };
+
+class StartupNotices : public SiteTest, public ::testing::WithParamInterface<Case> {};
 
 std::string Attr(const std::string& utf8Text) { return "<a title=\"" + utf8Text + "\">x</a>"; }
 
@@ -51,14 +64,8 @@ const Case kCases[] = {
 
 TEST_P(StartupNotices, ReachTheirLabels) {
   const Case& c = GetParam();
-  Start(c);
-  if (c.wantWelcome.empty()) {
-    EXPECT_EQ(ToastText(), "当 前 网 络 不 正 常");
-    EXPECT_EQ(FindText(M("标签EX29").text(), "欢 迎 使 用 Ux Java"), 1u);
-  } else {
-    EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
-    EXPECT_EQ(M("标签EX29").text(), c.wantWelcome);
-  }
+  Start(c.welcome, c.update);
+  ExpectWelcome(c.wantWelcome);
   EXPECT_EQ(M("标签EX30").text(), c.wantUpdate);
   EXPECT_EQ(M("分组框EX3").shown(), c.panel);
 }
@@ -134,6 +141,48 @@ TEST_F(UpdatePanel, CancelOnlyHidesThePanel) {
   OpenAddress("http://marker");
   EXPECT_EQ(opener().Opened(1), std::vector<std::string>{"http://marker"});
 }
+
+// A site that accepts and then says nothing, or says a byte a second: the
+// start-up handler goes on after about 2 s for both pages together, with
+// what it has, and so does the update button.
+struct SlowCase {
+  const char* name;
+  Answer welcome;
+  Answer update;
+  Text wantWelcome;  // empty: the fallback text and the network toast
+};
+
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowSite : public SiteTest, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowSite, HoldsTheMainWindowBackAboutTwoSecondsAtMost) {
+  const SlowCase& c = GetParam();
+  const long start = NowMs();
+  Start(c.welcome, c.update);
+  const long took = NowMs() - start;
+  EXPECT_LT(took, 3000);
+  EXPECT_TRUE(ui().W("MainWindow").shown());
+  ExpectWelcome(c.wantWelcome);
+  EXPECT_EQ(M("标签EX30").text(), "");
+
+  M("分组框EX3").SetShown(true);
+  const long pressed = NowMs();
+  ui().UserEvent("MainWindow", "按钮EX23", EventKind::Click);
+  const long button = NowMs() - pressed;
+  EXPECT_LT(button, 3000);
+  EXPECT_FALSE(M("分组框EX3").shown());
+}
+
+const SlowCase kSlowSites[] = {
+    {"silent", Stalling(false), Stalling(false), ""},
+    {"silent_after_the_head", Stalling(true), Stalling(true), ""},
+    {"a_byte_a_second", Trickling(), Trickling(), ""},
+    {"only_the_update_page_slow", Page(200, Attr("[hi")), Trickling(), "[hi"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sites, SlowSite, ::testing::ValuesIn(kSlowSites),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ux::testing

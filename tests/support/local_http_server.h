@@ -74,6 +74,7 @@ struct Answer {
   bool sized = true;            // send Content-Length; else the body ends at close
   bool stallBefore = false;     // read the request, then answer nothing
   bool stallAfterHead = false;  // send the head and a few bytes, then nothing
+  int trickleMs = 0;            // send the body one byte per this many ms
 };
 
 inline Answer Page(int status, std::string body) {
@@ -97,9 +98,16 @@ inline Answer Stalling(bool afterHead) {
   (afterHead ? a.stallAfterHead : a.stallBefore) = true;
   return a;
 }
+// A whole notice page, one byte a second: it would take a minute.
+inline Answer Trickling() {
+  Answer a = Page(200, "[slow\">" + std::string(60, ' '));
+  a.trickleMs = 1000;
+  return a;
+}
 
-// One connection at a time; canned answers by path; every request head is
-// kept. It stops when destroyed, and by itself after a minute at most.
+// Each connection on a thread of its own; canned answers by path; every
+// request head is kept. It stops when destroyed, and by itself after a
+// minute at most.
 class LocalHttpServer {
  public:
   explicit LocalHttpServer(std::map<std::string, Answer> routes)
@@ -110,6 +118,7 @@ class LocalHttpServer {
   ~LocalHttpServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    for (auto& t : connections_) t.join();
   }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -130,8 +139,12 @@ class LocalHttpServer {
     while (!Stopping()) {
       pollfd p{listen_.get(), POLLIN, 0};
       if (poll(&p, 1, 20) <= 0) continue;
-      Fd conn(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (conn.get() >= 0) Handle(conn.get());
+      const int conn = accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (conn < 0) continue;
+      connections_.emplace_back([this, conn] {
+        Fd owned(conn);
+        Handle(owned.get());
+      });
     }
   }
 
@@ -167,6 +180,15 @@ class LocalHttpServer {
       Send(fd, out);
       return Stall();
     }
+    if (a.trickleMs > 0) {
+      Send(fd, out);
+      for (char c : a.body) {
+        for (long until = NowMs() + a.trickleMs; NowMs() < until; SleepMs(20))
+          if (Stopping()) return;
+        Send(fd, std::string_view(&c, 1));
+      }
+      return;
+    }
     out += a.body;
     Send(fd, out);
   }
@@ -193,6 +215,7 @@ class LocalHttpServer {
   const long started_ = NowMs();
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::vector<std::thread> connections_;  // only the serving thread adds to it
   std::thread thread_;
 };
 

@@ -137,6 +137,30 @@ TEST_F(ProjectsTest, OpenFromTheStartDialogTileKeepsTheLeadingBlank) {
   EXPECT_EQ(LeftFrame().EditorText(), AsShown(kHello));
 }
 
+TEST_F(ProjectsTest, ACancelInTheStartDialogReadsTheNameItKept) {
+  Start();
+  const Text path = Project("Later.ux", "还没有类名");
+  bool checked = false;
+  clock().At(100, [&] {
+    platform_.fileDialogAnswers.push_back(path);
+    ui().UserEvent("StartDialog", "按钮_立即充值1", EventKind::Click);
+    EXPECT_EQ(ToastText(), "错 误 的 工 程 源 码~");
+    EXPECT_EQ(g_projectFilePath, "");
+    // The file is mended meanwhile; the dialog is cancelled but still names it.
+    ASSERT_TRUE(WriteWholeFile(path, kHello));
+    platform_.fileDialogAnswers.push_back(std::nullopt);
+    ui().UserEvent("StartDialog", "按钮_立即充值1", EventKind::Click);
+    checked = true;
+    EXPECT_FALSE(ui().IsLoaded("StartDialog"));
+    if (ui().IsLoaded("StartDialog")) ui().UserEvent("StartDialog", "按钮EX17", EventKind::Click);
+  });
+  ui().UserEvent("MainWindow", "按钮EX4", EventKind::Press);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(g_projectFilePath, path);
+  EXPECT_EQ(g_className, " Hello");
+  EXPECT_EQ(LeftFrame().EditorText(), AsShown(kHello));
+}
+
 TEST_F(ProjectsTest, RejectedFilesLeaveTheOpenProjectAndItsEditorsAlone) {
   Start();
   const Text good = Project("Hello.ux", kHello);

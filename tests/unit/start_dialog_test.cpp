@@ -1,10 +1,12 @@
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ide/examples.h"
 #include "ide/notice_text.h"
+#include "support/opener_recorder.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -66,6 +68,7 @@ class StartDialogTest : public SystemTest {
     args.item = entry;
     ui().UserEvent("StartDialog", "列表框EX1", EventKind::ItemChosen, args);
   }
+  std::vector<std::string> Opened(std::size_t n) { return opener().Opened(n); }
   Text PageTitle() { return M("选择夹EX1").PageTitle(3); }
 };
 

@@ -1,4 +1,8 @@
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/layout.h"
@@ -49,6 +53,57 @@ TEST_F(StartupTest, EachEditorGetsItsOwnPage) {
   EXPECT_NE(lab.PageText().find("//标记：关键词注册"), std::string::npos);
   clock().AdvanceBy(1000);
   EXPECT_EQ(lab.EditorText(), "\n123321132321321");
+}
+
+// A lab page that arrives only when the test says so.
+class LatePage : public ScriptFrame {
+ public:
+  void Navigate(const Text& url) override { url_ = url; }
+  void Arrive() { ScriptFrame::Navigate(url_); }
+
+ private:
+  Text url_;
+};
+
+// A page whose next read runs `during` first, as the real page bridge turns
+// the loop while it waits for the page's answer.
+class TurningPage : public ScriptFrame {
+ public:
+  std::optional<Text> ElementText(std::string_view id) override {
+    if (auto run = std::exchange(during, nullptr)) run();
+    return ScriptFrame::ElementText(id);
+  }
+  std::function<void()> during;
+};
+
+TEST_F(StartupTest, TheLabTextWaitsForItsPageAndForTheRunningHandler) {
+  LatePage* lab = nullptr;
+  TurningPage* left = nullptr;
+  platform_.SetFrameFactory([&](Unit& u) -> std::unique_ptr<WebFrame> {
+    if (u.window().name() == "LabHost") return std::unique_ptr<WebFrame>(lab = new LatePage);
+    if (u.window().name() == "LeftEditorHost")
+      return std::unique_ptr<WebFrame>(left = new TurningPage);
+    return std::make_unique<ScriptFrame>();
+  });
+  StartProgram();
+  ASSERT_TRUE(lab && left);
+  clock().AdvanceBy(500);
+  EXPECT_FALSE(lab->HasEditor());
+  // The page arrives while the translation tick waits for the left page;
+  // the lab's timer falls due twice meanwhile and waits for that handler.
+  bool appendedInside = true;
+  left->during = [&] {
+    lab->Arrive();
+    clock().AdvanceBy(600);
+    appendedInside = FindText(lab->EditorText(), "123321132321321") != 0;
+  };
+  clock().AdvanceBy(500);
+  ASSERT_EQ(left->during, nullptr);
+  EXPECT_FALSE(appendedInside);
+  EXPECT_EQ(lab->EditorText(), "\n123321132321321");
+  // Once in: later ticks add nothing.
+  clock().AdvanceBy(2000);
+  EXPECT_EQ(lab->EditorText(), "\n123321132321321");
 }
 
 TEST_F(StartupTest, LayoutAtTheFormsSize) {

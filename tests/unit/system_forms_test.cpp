@@ -170,6 +170,7 @@ TEST(SystemFormsTest, EveryEventBindingIsPresentAndNoOther) {
       {"LeftEditorHost", "网页框", E::KeyDown, "OnLeftEditorKeyDown"},
       {"RightEditorHost", "", E::Created, "OnRightEditorHostCreated"},
       {"LabHost", "", E::Created, "OnLabHostCreated"},
+      {"LabHost", "时钟1", E::Tick, "OnLabTextTimer"},
 
       {"OutputWindow", "", E::Created, "OnOutputWindowCreated"},
       {"OutputWindow", "", E::Resized, "OnOutputWindowResized"},

@@ -23,10 +23,20 @@ TEST(FindText, StartPositionAndCase) {
     bool fold;
     std::size_t want;
   } cases[] = {
-      {"class A{", "class ", 0, false, 1},  {"class A{", "class ", 2, false, 0},
-      {"x class A{", "class ", 3, false, 3}, {"Class A{", "class ", 1, false, 0},
-      {"Class A{", "class ", 1, true, 1},   {"abc", "c", 99, false, 0},
-      {"ab", "abc", 1, false, 0},           {"中A", "a", 1, true, 3},
+      {"class A{", "class ", 0, false, 1},
+      {"class A{", "class ", 2, false, 0},
+      {"x class A{", "class ", 3, false, 3},
+      {"Class A{", "class ", 1, false, 0},
+      {"Class A{", "class ", 1, true, 1},
+      {"abc", "c", 99, false, 0},
+      {"ab", "abc", 1, false, 0},
+      {"中A", "a", 1, true, 3},
+      {"中Ab", "中aB", 1, true, 1},
+      // 0x81 0x41 and 0x81 0x61 are two different characters whose second
+      // bytes spell A and a: ignoring case does not make them equal.
+      {"\x81\x61", "\x81\x41", 1, true, 0},
+      {"\x81\x41", "\x81\x61", 1, true, 0},
+      {"x\x81\x61", "\x81\x61", 1, true, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindText(c.text, c.needle, c.start, c.fold), c.want) << c.text << " / " << c.needle;
