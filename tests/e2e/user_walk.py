@@ -176,6 +176,15 @@ class UserWalk(unittest.TestCase):
                           lambda: want in self.console_text(program), timeout=timeout,
                           interval=1.0)
 
+    def answer(self, program, line):
+        """Puts a line into the command box, which must be shown, and sends
+        it with Enter."""
+        # Each press on the output box shows or hides the command box, and
+        # the output box takes a paste too: the walk keeps count of the
+        # presses, as a line pasted into the console would never be answered.
+        self.paste_into("the answer in the command box", lambda: program.click(COMMAND_BOX), line)
+        self.display.key("Return")
+
     def toast_shown(self):
         return self.display.window_of_size(*TOAST_SIZE)
 
@@ -226,9 +235,7 @@ class UserWalk(unittest.TestCase):
             program.click(TOOLBAR["运行"])
             self.wait_console(program, "请输入一个整数")
             program.click(OUTPUT_BOX)              # shows the command box
-            self.paste_into("the answer in the command box",
-                            lambda: program.click(COMMAND_BOX), "21")
-            d.key("Return")
+            self.answer(program, "21")
             self.wait_console(program, "两倍是：42")
             self.shot("05-run")
 
@@ -241,6 +248,16 @@ class UserWalk(unittest.TestCase):
             program.click(TOOLBAR["结束"])
             wait_until("the nothing-to-stop toast", self.toast_shown, timeout=5)
             self.shot("06-stop-toast")
+
+            # Run works again after Stop: a new shell, and the program's
+            # question in a console that no longer holds the first run.
+            program.click(TOOLBAR["运行"])
+            wait_until("the second run's question",
+                       lambda: (lambda t: "请输入一个整数" in t and "两倍是：42" not in t)(
+                           self.console_text(program)), timeout=40, interval=1.0)
+            self.answer(program, "5")              # the command box is still shown
+            self.wait_console(program, "两倍是：10")
+            self.shot("06b-run-after-stop")
 
             # 6. Ctrl+S writes the source; reopening shows the same source.
             def save():

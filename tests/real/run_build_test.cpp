@@ -232,11 +232,14 @@ TEST_F(RunBuildTest, RunWorksAgainAfterTheShellHasGone) {
     const pid_t old = g_shell->Pid();
     c.end();
     ASSERT_TRUE(PollFor([] { return !g_shell->Running(); }));
-    Source(Printer("Second", "second program"));
+    // The new shell runs the program, and lines typed for it reach it.
+    Source(kWaitsForInput);
     Run();
     EXPECT_NE(g_shell->Pid(), old);
-    ASSERT_TRUE(ConsoleShows("second program\n")) << LocalToUtf8(Console());
+    ASSERT_TRUE(ConsoleShows("ready\n")) << LocalToUtf8(Console());
     EXPECT_FALSE(Alive(old));
+    Type("second");
+    ASSERT_TRUE(ConsoleShows("got second\n")) << LocalToUtf8(Console());
   }
 }
 
