@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace ux {
 namespace {
@@ -106,14 +108,145 @@ Text UpToZero(std::string_view bytes) {
   return Text(bytes.substr(0, n));
 }
 
+namespace {
+
+// The two-byte codes of the local code page and the characters they stand
+// for, both ways, taken once from iconv itself: a text made only of ASCII
+// and such codes converts through the tables, byte for byte as iconv would
+// convert it, at a fraction of its cost. Anything else (four-byte codes,
+// invalid sequences) goes to iconv whole.
+class TwoByteTables {
+ public:
+  static constexpr unsigned kLeads = 0xFE - 0x81 + 1;
+  static constexpr unsigned kTrails = 0xFE - 0x40 + 1;
+
+  static const TwoByteTables& Get() {
+    static const TwoByteTables tables;
+    return tables;
+  }
+
+  // The character of lead and trail byte, 0 when the tables do not know it.
+  char32_t CharOf(unsigned char lead, unsigned char trail) const {
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
+    return charOf_[(lead - 0x81) * kTrails + (trail - 0x40)];
+  }
+  // The code of a character below U+10000, 0 when the tables do not know it.
+  std::uint16_t CodeOf(char32_t c) const { return c < 0x10000 ? codeOf_[c] : 0; }
+  // (The characters of two-byte codes all lie below U+10000.)
+
+ private:
+  TwoByteTables() : charOf_(kLeads * kTrails, 0), codeOf_(0x10000, 0) {
+    // Every candidate code, in one text, each known by its place.
+    std::string codes;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F) continue;
+        codes += static_cast<char>(lead);
+        codes += static_cast<char>(trail);
+      }
+    }
+    const std::string chars = Converter("UTF-32LE", "GB18030").Convert(codes);
+    if (chars.size() != codes.size() * 2) return;  // not one character per code: use iconv
+    std::u32string back;
+    for (std::size_t k = 0; k < codes.size() / 2; ++k) {
+      const char32_t c = ReadUtf32(chars, k);
+      if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0x10000) continue;
+      charOf_[(static_cast<unsigned char>(codes[2 * k]) - 0x81) * kTrails +
+              (static_cast<unsigned char>(codes[2 * k + 1]) - 0x40)] = c;
+      back += c;
+    }
+    // The way back only where iconv takes the character to that same code.
+    std::string utf32;
+    for (char32_t c : back) {
+      for (int b = 0; b < 4; ++b) utf32 += static_cast<char>((c >> (8 * b)) & 0xFF);
+    }
+    const std::string encoded = Converter("GB18030", "UTF-32LE").Convert(utf32);
+    std::size_t at = 0;
+    for (char32_t c : back) {
+      if (at >= encoded.size()) return;
+      const unsigned char lead = static_cast<unsigned char>(encoded[at]);
+      const std::size_t n =
+          lead < 0x80                                                                       ? 1
+          : (at + 1 < encoded.size() && encoded[at + 1] >= 0x30 && encoded[at + 1] <= 0x39) ? 4
+                                                                                            : 2;
+      if (n == 2 && CharOf(lead, static_cast<unsigned char>(encoded[at + 1])) == c)
+        codeOf_[c] =
+            static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(encoded[at + 1]));
+      at += n;
+    }
+  }
+
+  static char32_t ReadUtf32(const std::string& s, std::size_t k) {
+    char32_t c = 0;
+    for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<unsigned char>(s[4 * k + b]);
+    return c;
+  }
+
+  std::vector<char32_t> charOf_;
+  std::vector<std::uint16_t> codeOf_;
+};
+
+}  // namespace
+
 std::string Utf8ToLocal(std::string_view utf8) {
-  Converter c("GB18030", "UTF-8");
-  return c.Convert(utf8);
+  const TwoByteTables& tables = TwoByteTables::Get();
+  std::string out;
+  out.resize(utf8.size());  // never longer: each character shrinks or keeps its size
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      *o++ = static_cast<char>(*p++);
+      continue;
+    }
+    // Only the shortest forms of characters below U+10000 outside the
+    // surrogates; iconv judges everything else.
+    char32_t c = 0;
+    if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      c = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+      if (c < 0x80) c = 0;
+      p += 2;
+    } else if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      c = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0;
+      p += 3;
+    }
+    const std::uint16_t code = c ? tables.CodeOf(c) : 0;
+    if (!code) return Converter("GB18030", "UTF-8").Convert(utf8);
+    *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
 }
 
 std::string LocalToUtf8(std::string_view local) {
-  Converter c("UTF-8", "GB18030");
-  return c.Convert(local);
+  const TwoByteTables& tables = TwoByteTables::Get();
+  std::string out;
+  out.resize(local.size() * 3 / 2 + 1);  // a two-byte code gives at most three
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(local.data());
+  const auto* end = p + local.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      *o++ = static_cast<char>(*p++);
+      continue;
+    }
+    const char32_t c = end - p >= 2 ? tables.CharOf(p[0], p[1]) : 0;
+    if (!c) return Converter("UTF-8", "GB18030").Convert(local);
+    p += 2;
+    if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | c >> 6);
+    } else {
+      *o++ = static_cast<char>(0xE0 | c >> 12);
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

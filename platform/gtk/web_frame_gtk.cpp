@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct WebFrameGtk::PageNews {
   bool editorReady = false;
   // Goes up with every change the page reports and every script run.
   unsigned changes = 0;
+  // The number of the page's last report that carried a text.
+  unsigned long reports = 0;
+  unsigned pages = 0;
   // The elements the page reports the changes of, each with its text as
   // read since its last change (none when it has to be read again).
   std::map<std::string, std::optional<Text>, std::less<>> watched;
@@ -39,6 +43,8 @@ struct WebFrameGtk::PageNews {
   void NewPage() {
     editorReady = false;
     watched.clear();
+    reports = 0;
+    ++pages;
     ++changes;
   }
 };
@@ -90,6 +96,16 @@ void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
     news->watched.try_emplace(std::string(text.substr(6)));
   } else if (text.substr(0, 8) == "changed ") {
     news->Changed();
+    // The report may carry its number and the element's new text, each
+    // after a line break.
+    const std::size_t idEnd = text.find('\n');
+    const std::size_t numberEnd = text.find('\n', idEnd == std::string_view::npos ? 0 : idEnd + 1);
+    if (idEnd != std::string_view::npos && numberEnd != std::string_view::npos) {
+      news->reports = std::strtoul(
+          std::string(text.substr(idEnd + 1, numberEnd - idEnd - 1)).c_str(), nullptr, 10);
+      auto known = news->watched.find(text.substr(8, idEnd - 8));
+      if (known != news->watched.end()) known->second = PageTextToLocal(text.substr(numberEnd + 1));
+    }
   }
   g_free(raw);
 }
@@ -250,27 +266,54 @@ void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* se
 }
 
 std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script,
-                                                 unsigned* changesAtAnswer) {
+                                                 unsigned* changesAtAnswer,
+                                                 std::string_view followUp,
+                                                 std::optional<std::string>* followUpValue) {
   HoldEvents hold;
-  auto run = std::make_shared<ScriptRun>();
-  run->news = news_;
-  // The view stays alive until the script has answered, whatever runs meanwhile.
+  // The view stays alive until the scripts have answered, whatever runs meanwhile.
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref(view_));
-  webkit_web_view_evaluate_javascript(
-      view, utf8Script.data(), static_cast<gssize>(utf8Script.size()), nullptr, nullptr, nullptr,
-      OnScriptFinished, new std::shared_ptr<ScriptRun>(run));
-  while (!run->done) g_main_context_iteration(nullptr, TRUE);
+  auto start = [&](std::string_view script) {
+    auto run = std::make_shared<ScriptRun>();
+    run->news = news_;
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, OnScriptFinished,
+                                        new std::shared_ptr<ScriptRun>(run));
+    return run;
+  };
+  // The follow-up is sent at once and runs right behind the script.
+  const auto run = start(utf8Script);
+  const auto next = followUp.empty() ? nullptr : start(followUp);
+  while (!run->done || (next && !next->done)) g_main_context_iteration(nullptr, TRUE);
   g_object_unref(view);
   if (changesAtAnswer) *changesAtAnswer = run->changesAtAnswer;
+  if (next && followUpValue) *followUpValue = std::move(next->value);
   return std::move(run->value);
 }
 
 void WebFrameGtk::RunScript(const Text& script) {
   const std::string utf8 = LocalToUtf8(script);
   if (utf8.empty()) return;  // empty, or not a text of the local code page
-  Evaluate(utf8);
-  // Whatever the script did is done now; nothing read before it holds.
+  // Nothing read before the script holds after it; what the page reports
+  // while it runs holds once the frame has heard its last report.
   news_->Changed();
+  if (news_->watched.empty()) {
+    Evaluate(utf8);
+    return;
+  }
+  std::optional<std::string> sent;
+  Evaluate(utf8, nullptr, "String(window.uxReports)", &sent);
+  const unsigned long last = sent ? std::strtoul(sent->c_str(), nullptr, 10) : 0;
+  if (news_->reports >= last) return;
+  // A report may come after the answers. A new page ends the wait, and a
+  // page that went away without a word ends it after a second.
+  HoldEvents hold;
+  const unsigned pageAtStart = news_->pages;
+  const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
+  const guint wake = g_timeout_add(
+      50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (news_->reports < last && news_->pages == pageAtStart && g_get_monotonic_time() < deadline)
+    g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(wake);
 }
 
 std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {

@@ -39,7 +39,8 @@ class WebFrameGtk : public WebFrame {
   void RunScript(const Text& script) override;
   // An element whose page reports its changes ("watch <id>", then
   // "changed <id>") is read from the page once after each change and
-  // answered from that reading until the next one.
+  // answered from that reading until the next one. A report that carries
+  // the new text ("changed <id>", a line break, the text) is that reading.
   std::optional<Text> ElementText(std::string_view id) override;
 
   // True once the editor page has said that its editor exists. Asks the
@@ -56,8 +57,12 @@ class WebFrameGtk : public WebFrame {
   // Its value when that is a string; nullopt for anything else or an error.
   // Sets *changesAtAnswer to the count of the page's changes when the
   // answer came.
+  // A follow-up script, when given, runs right behind it; its value goes
+  // to *followUpValue.
   std::optional<std::string> Evaluate(std::string_view utf8Script,
-                                      unsigned* changesAtAnswer = nullptr);
+                                      unsigned* changesAtAnswer = nullptr,
+                                      std::string_view followUp = {},
+                                      std::optional<std::string>* followUpValue = nullptr);
   // Loads the page of the last Navigate.
   void LoadPage();
   static void OnPageProcessEnded(WebKitWebView* view, int reason, WebFrameGtk* self);

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace ux {
 namespace {
@@ -47,7 +48,8 @@ TEST(ReplaceAll, LeftToRightWithoutOverlapOrRescan) {
   EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(ReplaceAll("ab", "a", "aa"), "aab");  // inserted text is not searched again
   EXPECT_EQ(ReplaceAll("埃或", "；", ";"), "埃或");
-  EXPECT_EQ(ReplaceAll("x\xB0", "\xB0\xA1", "y"), "x\xB0");  // too few bytes left: copied as they are
+  EXPECT_EQ(ReplaceAll("x\xB0", "\xB0\xA1", "y"),
+            "x\xB0");  // too few bytes left: copied as they are
   EXPECT_EQ(ReplaceAll("", "a", "b"), "");
   EXPECT_EQ(ReplaceAll("abc", "", "z"), "abc");
 }
@@ -57,13 +59,56 @@ TEST(Conversion, RoundTripAndInvalidInput) {
   EXPECT_EQ(Utf8ToLocal(utf8), "你好 [x]");
   EXPECT_EQ(LocalToUtf8("你好 [x]"), utf8);
   // One bad byte anywhere: nothing at all.
-  EXPECT_EQ(Utf8ToLocal("abc\xFF" "def"), "");
+  EXPECT_EQ(Utf8ToLocal("abc\xFF"
+                        "def"),
+            "");
   EXPECT_EQ(Utf8ToLocal("\xE4\xBD"), "");  // cut in the middle of a character
   EXPECT_EQ(LocalToUtf8("ab\xD6"), "");    // lone lead byte
   // Characters GBK lacks still convert through GB18030.
   EXPECT_EQ(LocalToUtf8(Utf8ToLocal("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
   EXPECT_TRUE(IsValidUtf8(utf8));
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
+}
+
+// What iconv itself makes of the bytes; the empty text when it refuses them.
+std::string Iconv(const char* to, const char* from, std::string_view in) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out(in.size() * 4 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  char* dst = out.data();
+  std::size_t srcLeft = in.size(), dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  out.resize(out.size() - dstLeft);
+  return ok ? out : std::string();
+}
+
+TEST(Conversion, EveryCharacterAsIconvConvertsIt) {
+  std::string allCodes;
+  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+    for (unsigned trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      ASSERT_EQ(LocalToUtf8(code), Iconv("UTF-8", "GB18030", code)) << lead << " " << trail;
+      if (!Iconv("UTF-8", "GB18030", code).empty()) allCodes += code;
+    }
+  }
+  EXPECT_EQ(LocalToUtf8(allCodes), Iconv("UTF-8", "GB18030", allCodes));
+  std::string allChars;
+  for (char32_t c = 0x80; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string utf8 = c < 0x800 ? std::string{static_cast<char>(0xC0 | c >> 6)}
+                                 : std::string{static_cast<char>(0xE0 | c >> 12),
+                                               static_cast<char>(0x80 | ((c >> 6) & 0x3F))};
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    ASSERT_EQ(Utf8ToLocal(utf8), Iconv("GB18030", "UTF-8", utf8)) << static_cast<unsigned>(c);
+    allChars += utf8;
+  }
+  EXPECT_EQ(Utf8ToLocal(allChars), Iconv("GB18030", "UTF-8", allChars));
+  // Forms that only look like characters: an overlong slash, an encoded
+  // surrogate half, a four-byte character cut short, in the middle of a text.
+  for (const std::string bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF0\x9F\x98"}) {
+    EXPECT_EQ(Utf8ToLocal("\xE4\xBD\xA0" + bad + "x"), "") << bad;
+  }
 }
 
 TEST(UpToZero, EndsAtFirstZeroByte) {
