@@ -11,6 +11,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev duktape-dev
   openjdk-17-jdk-headless locales xdg-utils
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
+  openbox
   python3-gi gir1.2-gtk-3.0
 )
 

@@ -4,6 +4,7 @@
 // visibility, embedding, hot keys, dialogs, and painting before the GUI
 // thread sleeps; the real main window against its form, with a screenshot.
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <poll.h>
@@ -1317,6 +1318,158 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
   EXPECT_EQ(main_->left(), screen.left + (screen.width - 1000) / 2);
   Refocus();
   ExpectEditorsInPlace("restored_after_outside");
+}
+
+// What the screen shows in a rectangle, every window on it included.
+GdkPixbuf* ScreenPixels(const GdkRectangle& r) {
+  const std::string file =
+      std::string(g_get_tmp_dir()) + "/ux_screen_" + std::to_string(getpid()) + ".png";
+  const std::string crop = std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                           std::to_string(r.x) + "+" + std::to_string(r.y);
+  GdkPixbuf* p = nullptr;
+  if (std::system(("import -window root -crop " + crop + " +repage " + file).c_str()) == 0)
+    p = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  g_unlink(file.c_str());
+  if (!p) {  // nothing seen: black
+    p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, r.width, r.height);
+    gdk_pixbuf_fill(p, 0);
+  }
+  return p;
+}
+
+// The share of pixels that differ between two grabs of one size (the toast
+// is dark too: its blue is what tells it from an editor).
+double Differing(GdkPixbuf* a, GdkPixbuf* b) {
+  const int w = gdk_pixbuf_get_width(a), h = gdk_pixbuf_get_height(a);
+  const int na = gdk_pixbuf_get_n_channels(a), nb = gdk_pixbuf_get_n_channels(b);
+  int differ = 0;
+  for (int y = 0; y < h; ++y) {
+    const guchar* ra = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+    const guchar* rb = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+    for (int x = 0; x < w; ++x) {
+      bool same = true;
+      for (int c = 0; c < 3; ++c) same = same && std::abs(ra[x * na + c] - rb[x * nb + c]) <= 16;
+      differ += !same;
+    }
+  }
+  return double(differ) / (w * h);
+}
+
+double WhiteShare(GdkPixbuf* p) {
+  const int w = gdk_pixbuf_get_width(p), h = gdk_pixbuf_get_height(p);
+  const int n = gdk_pixbuf_get_n_channels(p);
+  int white = 0;
+  for (int y = 0; y < h; ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p);
+    for (int x = 0; x < w; ++x)
+      white += row[x * n] > 235 && row[x * n + 1] > 235 && row[x * n + 2] > 235;
+  }
+  return double(white) / (w * h);
+}
+
+// A toast over the editors stays above every window the program opens
+// while it is shown, the topmost ones too, and when it closes the editors
+// show again where it was.
+TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShowsAgain) {
+  const std::string prefix = shots_ + "/" + (UnderWindowManager() ? "wm_" : "") + "toast_";
+  auto save = [&](GdkPixbuf* p, const std::string& name) {
+    gdk_pixbuf_save(p, (prefix + name + ".png").c_str(), "png", nullptr, nullptr);
+  };
+  ASSERT_FALSE(runtime_->IsLoaded("ToastWindow"));
+  // Its place: centred on the screen.
+  const WindowForm* form = SystemForms().Find("ToastWindow");
+  ASSERT_NE(form, nullptr);
+  const Rect screen = platform_->PrimaryScreen();
+  const GdkRectangle area{screen.left + (screen.width - form->width) / 2,
+                          screen.top + (screen.height - form->height) / 2, form->width,
+                          form->height};
+  // It lies over the two editors, the Java one and the source beside it.
+  cairo_region_t* editors = cairo_region_create();
+  for (const Pane& p : {Pane{"LeftEditorHost", "网页框", "外形框1"},
+                        Pane{"RightEditorHost", "网页框", "外形框2"}}) {
+    GdkRectangle clip, seen;
+    const GdkRectangle frame = LayoutRect(p, &clip);
+    if (gdk_rectangle_intersect(&frame, &clip, &seen)) cairo_region_union_rectangle(editors, &seen);
+  }
+  const bool overEditors =
+      cairo_region_contains_rectangle(editors, &area) == CAIRO_REGION_OVERLAP_IN;
+  cairo_region_destroy(editors);
+  ASSERT_TRUE(overEditors) << "the toast's place lies outside the editors";
+  GdkPixbuf* editor = ScreenPixels(area);
+  save(editor, "1_editor");
+  ASSERT_LT(WhiteShare(editor), 0.05);  // the editor's dark page
+
+  ShowToast("保 存 成 功 !");
+  GtkWindow* toast = ViewOf(runtime_->W("ToastWindow"))->Toplevel();
+  ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(toast)); }));
+  GdkRectangle real{0, 0, 0, 0};
+  EXPECT_TRUE(Pump([&] {
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(toast)), &real.x, &real.y);
+    return real.x == area.x && real.y == area.y;
+  })) << real.x
+      << "," << real.y;
+  GdkPixbuf* shown = nullptr;
+  const bool drawn = Pump([&] {
+    Settle(100);
+    if (shown) g_object_unref(shown);
+    shown = ScreenPixels(area);
+    return Differing(shown, editor) > 0.3;
+  });
+  save(shown, "2_shown");
+  ASSERT_TRUE(drawn) << Differing(shown, editor);
+
+  // Windows opened under it, a plain one and one that stays on top, both
+  // over its place; the screen there shows the toast until it closes.
+  auto stillOnTop = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(runtime_->IsLoaded("ToastWindow"));
+    GdkPixbuf* now = ScreenPixels(area);
+    const double differ = Differing(now, shown);
+    if (differ > 0.02) save(now, "covered_" + name);
+    EXPECT_LE(differ, 0.02) << "see " << prefix << "covered_" << name << ".png";
+    g_object_unref(now);
+  };
+  for (const char* name : {"OutputWindow", "SettingsWindow"}) {
+    runtime_->Load(name);
+    GtkWidget* other = GTK_WIDGET(ViewOf(runtime_->W(name))->Toplevel());
+    // Mapped, and where a window manager puts it once it has taken it.
+    ASSERT_TRUE(Pump([&] {
+      if (!gtk_widget_get_mapped(other)) return false;
+      GdkRectangle r{0, 0, gtk_widget_get_allocated_width(other),
+                     gtk_widget_get_allocated_height(other)};
+      gdk_window_get_origin(gtk_widget_get_window(other), &r.x, &r.y);
+      return gdk_rectangle_intersect(&r, &area, nullptr) != FALSE;
+    })) << name
+        << " misses the toast";
+    Settle(150);
+    stillOnTop(name);
+  }
+  const std::string all = prefix + "3_over_windows.png";
+  EXPECT_EQ(std::system(("import -window root " + all).c_str()), 0);
+  runtime_->Destroy("SettingsWindow");
+  runtime_->Destroy("OutputWindow");
+  Settle(200);
+  // Still above whatever shows again, until it closes (on a busy machine it
+  // may have closed already).
+  while (runtime_->IsLoaded("ToastWindow")) {
+    stillOnTop("closed others");
+    Settle(100);
+  }
+
+  // Closed: the editor again, without a pointer passing over it.
+  GdkPixbuf* after = nullptr;
+  const bool back = Pump(
+      [&] {
+        if (after) g_object_unref(after);
+        after = ScreenPixels(area);
+        return Differing(after, editor) < 0.02;
+      },
+      3000);
+  save(after, "4_closed");
+  EXPECT_TRUE(back) << WhiteShare(after) << " white, see " << prefix << "4_closed.png";
+  g_object_unref(after);
+  g_object_unref(shown);
+  g_object_unref(editor);
 }
 
 // ---------------------------------------------------------------- the loop
