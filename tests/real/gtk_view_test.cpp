@@ -1400,6 +1400,11 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   ASSERT_LT(WhiteShare(editor), 0.05);  // the editor's dark page
 
   ShowToast("保 存 成 功 !");
+  // Its timer waits while the other windows open (on a busy machine that
+  // can take longer than the toast's 2000 ms); it runs again before the
+  // toast is to close.
+  Unit& toastTimer = runtime_->U("ToastWindow", "时钟1");
+  toastTimer.SetInterval(0);
   GtkWindow* toast = ViewOf(runtime_->W("ToastWindow"))->Toplevel();
   ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(toast)); }));
   GdkRectangle real{0, 0, 0, 0};
@@ -1448,6 +1453,7 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   EXPECT_EQ(std::system(("import -window root " + all).c_str()), 0);
   runtime_->Destroy("SettingsWindow");
   runtime_->Destroy("OutputWindow");
+  toastTimer.SetInterval(2000);
   Settle(200);
   // Still above whatever shows again, until it closes (on a busy machine it
   // may have closed already).
