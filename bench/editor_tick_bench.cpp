@@ -1,8 +1,11 @@
 // The translation tick through the real editor pages (WebKit + Monaco, run
 // under Xvfb) and the real driver, at 100, 1,000 and 10,000 lines: a tick
 // that finds a change (take the mark, read the source, rewrite, write the
-// target) and an idle one. Printed next to Monaco's own setValue of the same
-// text, measured in the same run, since the machines are shared and noisy.
+// target) and an idle one. "tick" is the time the handler keeps the program
+// busy; the target page sets the text after that, in its own process, and
+// "in target" is the time until it has (the tick, then waiting for the
+// page). Printed next to Monaco's own setValue of the same text, measured in
+// the same run, since the machines are shared and noisy.
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -125,23 +128,29 @@ int main() {
   const Goal goals[] = {{100, 10}, {1000, 20}, {10000, 120}};
   constexpr double kIdleGoalMs = 0.2;
   bool allTranslated = true;
-  std::printf("%-7s %12s %12s %12s %14s %10s\n", "lines", "tick ms", "idle ms", "setValue ms",
-              "tick/setValue", "goal ms");
+  std::printf("%-7s %10s %14s %10s %12s %14s %10s\n", "lines", "tick ms", "in target ms", "idle ms",
+              "setValue ms", "tick/setValue", "goal ms");
   for (const Goal& goal : goals) {
     const ux::Text source = ChineseSource(goal.lines);
-    std::vector<double> ticks, idle, setValue;
+    std::vector<double> ticks, inTarget, idle, setValue;
     const int rounds = goal.lines >= 10000 ? 7 : 11;
     for (int round = 0; round < rounds; ++round) {
       type(source + "//" + std::to_string(round));
       settle();
+      const auto t0 = Clock::now();
       ticks.push_back(TimeMs([] { ux::OnTranslateTimer(); }));
+      rightFrame.Settle();
+      inTarget.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       settle();
       for (int k = 0; k < 20; ++k) idle.push_back(TimeMs([] { ux::OnTranslateTimer(); }));
       // Monaco alone: a text of the same size already in the page, set once
       // more.
       rightFrame.RunScript("window.uxBenchText = vscode.getValue() + ' ';");
-      setValue.push_back(
-          TimeMs([&] { rightFrame.RunScript("vscode.setValue(window.uxBenchText);"); }));
+      rightFrame.Settle();
+      setValue.push_back(TimeMs([&] {
+        rightFrame.RunScript("vscode.setValue(window.uxBenchText);");
+        rightFrame.Settle();
+      }));
       settle();
       ux::OnTranslateTimer();  // the left editor's mark is taken; nothing more
     }
@@ -154,18 +163,29 @@ int main() {
       type(source);
       settle();
       ux::Text work;
-      const double mark = TimeMs([&] { left.TakeModifiedFlag(); });
-      const double read = TimeMs([&] { work = left.GetText(); });
+      const double mark = TimeMs([&] {
+        left.TakeModifiedFlag();
+        leftFrame.Settle();
+      });
+      const double read = TimeMs([&] {
+        work = left.GetText();
+        leftFrame.Settle();
+      });
       const double rewrite = TimeMs([&] { work = ux::RewriteToJava(work); });
-      const double write = TimeMs([&] { right.ReplaceText(work); });
-      std::printf("        parts: mark %.1f  read %.1f  rewrite %.1f  write %.1f ms\n", mark, read,
-                  rewrite, write);
+      const double write = TimeMs([&] {
+        right.ReplaceText(work);
+        rightFrame.Settle();
+      });
+      std::printf(
+          "        parts, each waited for: mark %.1f  read %.1f  rewrite %.1f  write %.1f ms\n",
+          mark, read, rewrite, write);
       settle();
       ux::OnTranslateTimer();
     }
-    std::printf("%-7d %12.1f %12.3f %12.1f %13.2fx %5.0f / %.1f%s\n", goal.lines, Median(ticks),
-                Median(idle), Median(setValue), Median(ticks) / Median(setValue), goal.tickMs,
-                kIdleGoalMs, translated ? "" : "  [target NOT translated]");
+    std::printf("%-7d %10.1f %14.1f %10.3f %12.1f %13.2fx %5.0f / %.1f%s\n", goal.lines,
+                Median(ticks), Median(inTarget), Median(idle), Median(setValue),
+                Median(ticks) / Median(setValue), goal.tickMs, kIdleGoalMs,
+                translated ? "" : "  [target NOT translated]");
     std::fflush(stdout);
   }
   std::printf("(medians; tick: a tick that finds a change, idle: one that finds none)\n");

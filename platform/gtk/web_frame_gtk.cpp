@@ -31,6 +31,11 @@ struct WebFrameGtk::PageNews {
   unsigned changes = 0;
   // The number of the page's last report that carried a text.
   unsigned long reports = 0;
+  // The number of the last report the page had sent when a script sent
+  // since its load had run: what was read before then no longer holds.
+  unsigned long awaitedReports = 0;
+  // Scripts sent whose answers have not come back.
+  unsigned scriptsRunning = 0;
   unsigned pages = 0;
   // The elements the page reports the changes of, each with its text as
   // read since its last change (none when it has to be read again).
@@ -44,22 +49,28 @@ struct WebFrameGtk::PageNews {
     editorReady = false;
     watched.clear();
     reports = 0;
+    awaitedReports = 0;
     ++pages;
     ++changes;
   }
 };
 
-namespace {
-
 // One script run. The callback and the waiting caller share it, so a run
 // started while another waits (from a handler that ran inside the wait)
 // keeps its own state, and either may finish first.
-struct ScriptRun {
+struct WebFrameGtk::ScriptRun {
   bool done = false;
   std::optional<std::string> value;
   std::shared_ptr<WebFrameGtk::PageNews> news;
   unsigned changesAtAnswer = 0;
+  // The page it was sent to, and whether its value is the number of the
+  // page's last report, to be waited for.
+  unsigned page = 0;
+  bool countsReports = false;
 };
+
+namespace {
+using ScriptRun = WebFrameGtk::ScriptRun;
 
 void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<std::shared_ptr<ScriptRun>> run(static_cast<std::shared_ptr<ScriptRun>*>(data));
@@ -80,8 +91,14 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
     g_debug("web frame script: %s", error->message);
     g_error_free(error);
   }
-  (*run)->changesAtAnswer = (*run)->news->changes;
+  auto& news = *(*run)->news;
+  (*run)->changesAtAnswer = news.changes;
   (*run)->done = true;
+  --news.scriptsRunning;
+  if ((*run)->countsReports && (*run)->value && (*run)->page == news.pages) {
+    news.awaitedReports =
+        std::max(news.awaitedReports, std::strtoul((*run)->value->c_str(), nullptr, 10));
+  }
 }
 
 void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -265,58 +282,64 @@ void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* se
   ReportPageReloaded(*self);
 }
 
+std::shared_ptr<ScriptRun> WebFrameGtk::Send(std::string_view utf8Script, bool countsReports) {
+  auto run = std::make_shared<ScriptRun>();
+  run->news = news_;
+  run->page = news_->pages;
+  run->countsReports = countsReports;
+  ++news_->scriptsRunning;
+  webkit_web_view_evaluate_javascript(
+      view_, utf8Script.data(), static_cast<gssize>(utf8Script.size()), nullptr, nullptr, nullptr,
+      OnScriptFinished, new std::shared_ptr<ScriptRun>(run));
+  return run;
+}
+
 std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script,
-                                                 unsigned* changesAtAnswer,
-                                                 std::string_view followUp,
-                                                 std::optional<std::string>* followUpValue) {
+                                                 unsigned* changesAtAnswer) {
   HoldEvents hold;
-  // The view stays alive until the scripts have answered, whatever runs meanwhile.
+  // The view stays alive until the script has answered, whatever runs meanwhile.
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref(view_));
-  auto start = [&](std::string_view script) {
-    auto run = std::make_shared<ScriptRun>();
-    run->news = news_;
-    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, OnScriptFinished,
-                                        new std::shared_ptr<ScriptRun>(run));
-    return run;
-  };
-  // The follow-up is sent at once and runs right behind the script.
-  const auto run = start(utf8Script);
-  const auto next = followUp.empty() ? nullptr : start(followUp);
-  while (!run->done || (next && !next->done)) g_main_context_iteration(nullptr, TRUE);
+  const auto run = Send(utf8Script);
+  while (!run->done) g_main_context_iteration(nullptr, TRUE);
   g_object_unref(view);
   if (changesAtAnswer) *changesAtAnswer = run->changesAtAnswer;
-  if (next && followUpValue) *followUpValue = std::move(next->value);
   return std::move(run->value);
 }
 
+// The page runs scripts in the order they were sent, and whatever reads the
+// page waits for those sent before (Settle), so the caller does not have to
+// wait here: the page does its work while the program goes on.
 void WebFrameGtk::RunScript(const Text& script) {
   const std::string utf8 = LocalToUtf8(script);
   if (utf8.empty()) return;  // empty, or not a text of the local code page
   // Nothing read before the script holds after it; what the page reports
   // while it runs holds once the frame has heard its last report.
   news_->Changed();
-  if (news_->watched.empty()) {
-    Evaluate(utf8);
-    return;
-  }
-  std::optional<std::string> sent;
-  Evaluate(utf8, nullptr, "String(window.uxReports)", &sent);
-  const unsigned long last = sent ? std::strtoul(sent->c_str(), nullptr, 10) : 0;
-  if (news_->reports >= last) return;
+  Send(utf8);
+  if (!news_->watched.empty()) Send("String(window.uxReports)", true);
+}
+
+void WebFrameGtk::Settle() {
+  auto settled = [this] { return news_->scriptsRunning == 0; };
+  auto heard = [this] { return news_->reports >= news_->awaitedReports; };
+  if (settled() && heard()) return;
+  HoldEvents hold;
+  WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref(view_));
+  while (!settled()) g_main_context_iteration(nullptr, TRUE);
   // A report may come after the answers. A new page ends the wait, and a
   // page that went away without a word ends it after a second.
-  HoldEvents hold;
   const unsigned pageAtStart = news_->pages;
   const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
   const guint wake = g_timeout_add(
       50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (news_->reports < last && news_->pages == pageAtStart && g_get_monotonic_time() < deadline)
+  while (!heard() && news_->pages == pageAtStart && g_get_monotonic_time() < deadline)
     g_main_context_iteration(nullptr, TRUE);
   g_source_remove(wake);
+  g_object_unref(view);
 }
 
 std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
+  Settle();
   auto known = news_->watched.find(id);
   if (known != news_->watched.end() && known->second) return known->second;
 

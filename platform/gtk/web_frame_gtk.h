@@ -36,7 +36,13 @@ class WebFrameGtk : public WebFrame {
   // as usual. Returns at once. The same page is loaded again when the page's
   // process ends other than by the program's own request.
   void Navigate(const Text& url) override;
+  // Sends the script and returns: the page runs scripts in the order they
+  // come, and every read of the page first waits for the scripts sent
+  // before it, so a caller sees the script's effects as if it had waited.
   void RunScript(const Text& script) override;
+  // Waits until the page has run every script sent to it and the frame has
+  // heard what the page reported meanwhile, with the program's events held.
+  void Settle();
   // An element whose page reports its changes ("watch <id>", then
   // "changed <id>") is read from the page once after each change and
   // answered from that reading until the next one. A report that carries
@@ -51,18 +57,18 @@ class WebFrameGtk : public WebFrame {
   // What the current page has told the frame; shared with the signal
   // handlers.
   struct PageNews;
+  struct ScriptRun;
 
  private:
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
   // Sets *changesAtAnswer to the count of the page's changes when the
   // answer came.
-  // A follow-up script, when given, runs right behind it; its value goes
-  // to *followUpValue.
   std::optional<std::string> Evaluate(std::string_view utf8Script,
-                                      unsigned* changesAtAnswer = nullptr,
-                                      std::string_view followUp = {},
-                                      std::optional<std::string>* followUpValue = nullptr);
+                                      unsigned* changesAtAnswer = nullptr);
+  // Starts the script; its run records the answer. With countsReports, the
+  // answer is the number of the page's last report, which reads wait for.
+  std::shared_ptr<ScriptRun> Send(std::string_view utf8Script, bool countsReports = false);
   // Loads the page of the last Navigate.
   void LoadPage();
   static void OnPageProcessEnded(WebKitWebView* view, int reason, WebFrameGtk* self);

@@ -366,6 +366,27 @@ TEST_F(RealEditorTest, ScriptRunStartedDuringAnotherKeepsBothResults) {
   EXPECT_EQ(Probe(*lab_frame_, "document.title"), "nested");
 }
 
+// Scripts are sent without waiting for each; the page runs them in the
+// order they came, and a read sees what all of them did.
+TEST_F(RealEditorTest, ScriptsRunInTheOrderSentAndAReadSeesThemAll) {
+  CodeEditorPage& page = ReadyLab();
+  lab_frame_->RunScript("window.uxOrder=[];");
+  Text expected;
+  for (int i = 0; i < 50; ++i) {
+    // Each waits a little in the page, so a later one could overtake it if
+    // the order were not kept.
+    lab_frame_->RunScript("var t=Date.now();while(Date.now()-t<" + std::to_string(i % 3) +
+                          "){}window.uxOrder.push(" + std::to_string(i) + ");");
+    expected += (i ? "," : "") + std::to_string(i);
+  }
+  page.ReplaceText("last");
+  // The mark the set left is there at once for the next take.
+  EXPECT_TRUE(page.TakeModifiedFlag());
+  EXPECT_EQ(Probe(*lab_frame_, "window.uxOrder.join(',')"), expected);
+  EXPECT_EQ(page.GetText(), "\r\nlast");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+}
+
 // A text put in the moment the page is asked for (an example opened as soon
 // as the main window shows) waits for the editor instead of getting lost;
 // a page without an editor keeps nobody waiting.
@@ -421,7 +442,7 @@ TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
             std::string::npos);
 }
 
-// A script the caller waits for when the page's process ends still returns.
+// A read waiting for a script when the page's process ends still returns.
 TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
   CodeEditorPage& lab = ReadyLab();
   g_reloaded.clear();
@@ -434,6 +455,8 @@ TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
       },
       nullptr);
   lab_frame_->RunScript("for(;;){}");
+  lab_frame_->ElementText("xmldoc");
+  EXPECT_FALSE(g_reloaded.empty());
   EXPECT_TRUE(WaitFor([&] { return !g_reloaded.empty() && lab_frame_->EditorReady(); },
                       std::chrono::seconds(30)));
   lab.AppendText("after");
