@@ -17,8 +17,9 @@ class WebFrame {
   // once, without waiting for the page.
   virtual void Navigate(const Text& url) = 0;
 
-  // Runs the script (local code page) in the current page. It has finished
-  // when the call returns; nothing happens without a page; a script error is
+  // Runs the script (local code page) in the current page. Every later call
+  // on the frame sees what it did (the page may still be running it when
+  // the call returns); nothing happens without a page; a script error is
   // not reported.
   virtual void RunScript(const Text& script) = 0;
 
