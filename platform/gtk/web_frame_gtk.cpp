@@ -101,9 +101,37 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
   }
 }
 
+// Item k of a list the page sent, as a string; nullopt when it is none.
+std::optional<std::string> StringAt(JSCValue* list, guint k) {
+  JSCValue* item = jsc_value_object_get_property_at_index(list, k);
+  std::optional<std::string> text;
+  if (item && jsc_value_is_string(item)) {
+    gchar* raw = jsc_value_to_string(item);
+    text.emplace(raw ? raw : "");
+    g_free(raw);
+  }
+  if (item) g_object_unref(item);
+  return text;
+}
+
 void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* news = static_cast<WebFrameGtk::PageNews*>(data);
   JSCValue* message = webkit_javascript_result_get_js_value(result);
+  if (jsc_value_is_array(message)) {
+    // A change: "changed", the element's id, the report's number and the
+    // element's new text.
+    if (StringAt(message, 0) != "changed") return;
+    news->Changed();
+    const std::optional<std::string> id = StringAt(message, 1);
+    JSCValue* number = jsc_value_object_get_property_at_index(message, 2);
+    if (number && jsc_value_is_number(number))
+      news->reports = static_cast<unsigned long>(jsc_value_to_double(number));
+    if (number) g_object_unref(number);
+    std::optional<std::string> text = StringAt(message, 3);
+    auto known = id ? news->watched.find(*id) : news->watched.end();
+    if (known != news->watched.end() && text) known->second = PageTextToLocal(*text);
+    return;
+  }
   if (!jsc_value_is_string(message)) return;
   gchar* raw = jsc_value_to_string(message);
   const std::string_view text = raw ? raw : "";
@@ -112,17 +140,7 @@ void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
   } else if (text.substr(0, 6) == "watch ") {
     news->watched.try_emplace(std::string(text.substr(6)));
   } else if (text.substr(0, 8) == "changed ") {
-    news->Changed();
-    // The report may carry its number and the element's new text, each
-    // after a line break.
-    const std::size_t idEnd = text.find('\n');
-    const std::size_t numberEnd = text.find('\n', idEnd == std::string_view::npos ? 0 : idEnd + 1);
-    if (idEnd != std::string_view::npos && numberEnd != std::string_view::npos) {
-      news->reports = std::strtoul(
-          std::string(text.substr(idEnd + 1, numberEnd - idEnd - 1)).c_str(), nullptr, 10);
-      auto known = news->watched.find(text.substr(8, idEnd - 8));
-      if (known != news->watched.end()) known->second = PageTextToLocal(text.substr(numberEnd + 1));
-    }
+    news->Changed();  // a change without its text: read it again when asked
   }
   g_free(raw);
 }

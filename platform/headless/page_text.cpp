@@ -34,9 +34,32 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, std::size_t* bad) {
   return n;
 }
 
+// Every line break as CR LF. A line break is one byte in either code, and
+// no byte of a two- or four-byte code is a CR or an LF.
+Text CrLfLineBreaks(Text text) {
+  const std::size_t first = text.find_first_of("\r\n");
+  if (first == Text::npos) return text;
+  Text out;
+  out.reserve(text.size() + text.size() / 16);
+  out.append(text, 0, first);
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Text PageTextToLocal(std::string_view utf8) {
+  // A well-formed text, what a page nearly always gives, converts in one go.
+  if (utf8.empty()) return Text();
+  if (Text local = Utf8ToLocal(utf8); !local.empty()) return CrLfLineBreaks(std::move(local));
   std::string clean;
   clean.reserve(utf8.size() + utf8.size() / 16);
   std::size_t i = 0;

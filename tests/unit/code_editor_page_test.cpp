@@ -234,6 +234,9 @@ TEST(PageText, LineBreaksBecomeCrLfAndBadSequencesOneMark) {
        "a?b"},
       {"a\xE4\xB8", "a??"},  // cut short
       {"\xC0\xAF", "?"},     // overlong
+      // Outside the two-byte codes, next to line breaks.
+      {"\xF0\x9F\x98\x80\n\xE4\xB8\xAD\r", "\x94\x39\xFC\x36\r\n中\r\n"},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PageTextToLocal(c.utf8), c.want) << c.utf8;
 }
