@@ -34,7 +34,8 @@ struct WebFrameGtk::PageNews {
   // The number of the last report the page had sent when a script sent
   // since its load had run: what was read before then no longer holds.
   unsigned long awaitedReports = 0;
-  // Scripts sent whose answers have not come back.
+  // Scripts sent to this page whose answers have not come back. (Those
+  // sent to a page before are not waited for: a page gone may never answer.)
   unsigned scriptsRunning = 0;
   unsigned pages = 0;
   // The elements the page reports the changes of, each with its text as
@@ -50,6 +51,7 @@ struct WebFrameGtk::PageNews {
     watched.clear();
     reports = 0;
     awaitedReports = 0;
+    scriptsRunning = 0;
     ++pages;
     ++changes;
   }
@@ -94,8 +96,9 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
   auto& news = *(*run)->news;
   (*run)->changesAtAnswer = news.changes;
   (*run)->done = true;
+  if ((*run)->page != news.pages) return;
   --news.scriptsRunning;
-  if ((*run)->countsReports && (*run)->value && (*run)->page == news.pages) {
+  if ((*run)->countsReports && (*run)->value) {
     news.awaitedReports =
         std::max(news.awaitedReports, std::strtoul((*run)->value->c_str(), nullptr, 10));
   }
