@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gtk/theme.h"
-#include "platform/gtk/web_frame_gtk.h"
+#include "platform/gtk/web_module.h"
 #include "platform/gtk/window_view_gtk.h"
 
 namespace ux {
@@ -31,16 +31,21 @@ GtkPlatform::GtkPlatform() { gtkview::InstallTheme(); }
 
 GtkPlatform::~GtkPlatform() {
   StopWarmUp();
-  DropWarmWebFrames();
+  if (gtkview::WebLoaded()) gtkview::Web().dropWarmFrames();
 }
 
 void GtkPlatform::WarmUp(const FormCatalog& forms) {
   StopWarmUp();
   warmUp_.push_back(&gtkview::WarmFonts);
+  // Loading WebKit is a piece of its own, and so is each view.
+  if (std::any_of(forms.all().begin(), forms.all().end(),
+                  [](const WindowForm* form) { return HasWebFrame(*form); }))
+    warmUp_.push_back([] { gtkview::Web(); });
   for (const WindowForm* form : forms.all())
     for (const UnitForm& unit : form->units)
       if (unit.kind == UnitKind::WebFrame)
-        warmUp_.push_back([process = unit.webProcess] { WarmWebFrame(process); });
+        warmUp_.push_back(
+            [process = unit.webProcess] { gtkview::Web().warmFrame(process.c_str()); });
   warmUpSource_ = g_idle_add_full(G_PRIORITY_LOW, &GtkPlatform::OnWarmUpStep, this, nullptr);
 }
 
