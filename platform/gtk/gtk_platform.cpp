@@ -5,12 +5,18 @@
 #include <algorithm>
 
 #include "platform/gtk/theme.h"
+#include "platform/gtk/web_module.h"
 #include "platform/gtk/window_view_gtk.h"
 
 namespace ux {
 namespace {
 
 Rect ToRect(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool HasWebFrame(const WindowForm& form) {
+  return std::any_of(form.units.begin(), form.units.end(),
+                     [](const UnitForm& u) { return u.kind == UnitKind::WebFrame; });
+}
 
 GdkMonitor* PrimaryMonitor(GdkDisplay* display) {
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -23,7 +29,45 @@ GdkMonitor* PrimaryMonitor(GdkDisplay* display) {
 
 GtkPlatform::GtkPlatform() { gtkview::InstallTheme(); }
 
-GtkPlatform::~GtkPlatform() = default;
+GtkPlatform::~GtkPlatform() {
+  StopWarmUp();
+  if (gtkview::WebLoaded()) gtkview::Web().dropWarmFrames();
+}
+
+void GtkPlatform::WarmUp(const FormCatalog& forms) {
+  StopWarmUp();
+  warmUp_.push_back(&gtkview::WarmFonts);
+  // Loading WebKit is a piece of its own, and so is each view.
+  if (std::any_of(forms.all().begin(), forms.all().end(),
+                  [](const WindowForm* form) { return HasWebFrame(*form); }))
+    warmUp_.push_back([] { gtkview::Web(); });
+  for (const WindowForm* form : forms.all())
+    for (const UnitForm& unit : form->units)
+      if (unit.kind == UnitKind::WebFrame)
+        warmUp_.push_back(
+            [process = unit.webProcess] { gtkview::Web().warmFrame(process.c_str()); });
+  warmUpSource_ = g_idle_add_full(G_PRIORITY_LOW, &GtkPlatform::OnWarmUpStep, this, nullptr);
+}
+
+gboolean GtkPlatform::OnWarmUpStep(gpointer data) {
+  auto* self = static_cast<GtkPlatform*>(data);
+  // The windows shown so far reach the screen before the piece runs.
+  gdk_display_flush(gdk_display_get_default());
+  if (!self->warmUp_.empty()) {
+    const std::function<void()> step = std::move(self->warmUp_.front());
+    self->warmUp_.pop_front();
+    step();
+  }
+  if (!self->warmUp_.empty()) return G_SOURCE_CONTINUE;
+  self->warmUpSource_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+void GtkPlatform::StopWarmUp() {
+  warmUp_.clear();
+  if (warmUpSource_) g_source_remove(warmUpSource_);
+  warmUpSource_ = 0;
+}
 
 std::unique_ptr<WindowView> GtkPlatform::CreateView(Window& window) {
   return std::make_unique<gtkview::WindowViewGtk>(*this, window);
@@ -35,6 +79,8 @@ gtkview::WindowViewGtk* GtkPlatform::ViewOf(const Window& window) const {
 }
 
 void GtkPlatform::Register(const Window& window, gtkview::WindowViewGtk* view) {
+  // Its frames take the views made so far; more would only wait unused.
+  if (HasWebFrame(window.form())) StopWarmUp();
   views_[&window] = view;
   loadOrder_.push_back(&window);
 }

@@ -4,6 +4,8 @@
 // hand work over with Loop().Post.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,8 +46,19 @@ class GtkPlatform : public Platform {
   // Every window draws itself again (a window above one has gone).
   void RepaintWindows();
 
+  // Makes the first showing of the windows cheaper while the program has
+  // nothing else to do (the splash stands for seconds): loads the fonts and
+  // makes the views of the forms' web frames with their page processes, a
+  // piece per idle turn. Stops when a window with a web frame loads.
+  void WarmUp(const FormCatalog& forms);
+
  private:
+  static gboolean OnWarmUpStep(gpointer self);
+  void StopWarmUp();
+
   gtkview::GlibLoop loop_;
+  std::deque<std::function<void()>> warmUp_;
+  guint warmUpSource_ = 0;
   std::map<const Window*, gtkview::WindowViewGtk*> views_;
   std::vector<const Window*> loadOrder_;
 };

@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
   ux::HandlerTable handlers;
   ux::RegisterSystemHandlers(handlers);
   ux::Runtime runtime(platform, ux::SystemForms(), handlers);
+  // While the splash stands.
+  platform.WarmUp(ux::SystemForms());
   return RunTheProgram(runtime);
 }

@@ -95,6 +95,25 @@ void InstallTheme() {
   g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
 }
 
+void WarmFonts() {
+  const std::string sample = ToUtf8("欢迎使用 Ux Java 中文编程 0123456789 保存 运行");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* cr = cairo_create(surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_text(layout, sample.c_str(), -1);
+  // The faces of theme.css: regular, light and fixed-pitch.
+  for (const char* face : {"WenQuanYi Micro Hei 13px", "WenQuanYi Micro Hei Light 20px",
+                           "WenQuanYi Micro Hei Mono 13px"}) {
+    PangoFontDescription* font = pango_font_description_from_string(face);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_cairo_show_layout(cr, layout);
+  }
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 std::string CssName(std::string_view name) {
   // Longest prefixes first.
   static const std::pair<const char*, const char*> prefixes[] = {

@@ -15,6 +15,10 @@ namespace ux::gtkview {
 // Loads the stylesheet for the default screen; once per process.
 void InstallTheme();
 
+// Loads and draws the stylesheet's faces once, so that the first window with
+// text does not wait for the font files.
+void WarmFonts();
+
 // An ASCII name for CSS: the unit-kind prefixes of the forms' names spelled
 // out ("按钮EX17" gives "button-ex17"), ASCII kept, other bytes in hex.
 std::string CssName(std::string_view localName);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/event_hold.h"
@@ -202,6 +203,32 @@ void ForgetView(WebKitWebView* view) {
   }
 }
 
+// The views made ahead, each with its web process name, in the order made.
+std::vector<std::pair<std::string, WebKitWebView*>>& WarmViews() {
+  static std::vector<std::pair<std::string, WebKitWebView*>> views;
+  return views;
+}
+
+// A new view with a content manager of its own, owned by the caller.
+WebKitWebView* OwnedView(std::string_view webProcess) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitWebView* view = NewView(webProcess, content);
+  g_object_unref(content);  // the view holds it
+  g_object_ref_sink(view);
+  return view;
+}
+
+// The view made ahead for that web process, or else a new one.
+WebKitWebView* FrameView(std::string_view webProcess) {
+  auto& warm = WarmViews();
+  auto it =
+      std::find_if(warm.begin(), warm.end(), [&](const auto& w) { return w.first == webProcess; });
+  if (it == warm.end()) return OwnedView(webProcess);
+  WebKitWebView* view = it->second;
+  warm.erase(it);
+  return view;
+}
+
 gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) {
   return TRUE;  // handled: the frame is silent
 }
@@ -233,14 +260,12 @@ std::string ScriptString(std::string_view utf8) {
 
 }  // namespace
 
-WebFrameGtk::WebFrameGtk(std::string_view webProcess) : news_(std::make_shared<PageNews>()) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+WebFrameGtk::WebFrameGtk(std::string_view webProcess)
+    : view_(FrameView(webProcess)), news_(std::make_shared<PageNews>()) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   webkit_user_content_manager_register_script_message_handler(content, kPageChannel);
   g_signal_connect(content, (std::string("script-message-received::") + kPageChannel).c_str(),
                    G_CALLBACK(OnPageMessage), news_.get());
-  view_ = NewView(webProcess, content);
-  g_object_unref(content);  // the view holds it
-  g_object_ref_sink(view_);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), news_.get());
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
@@ -409,6 +434,24 @@ void WebFrameGtk::AwaitEditor() {
     g_main_context_iteration(nullptr, TRUE);
   g_source_remove(timer);
   if (timedOut) g_message("web frame: the editor page is still not ready; going on");
+}
+
+void WarmWebFrame(std::string_view webProcess) {
+  WebKitWebView* view = OwnedView(webProcess);
+  // A load starts the page's process; the frame that takes the view loads
+  // its own page over it.
+  webkit_web_view_load_uri(view, "about:blank");
+  WarmViews().emplace_back(std::string(webProcess), view);
+}
+
+std::size_t WarmWebFrames() { return WarmViews().size(); }
+
+void DropWarmWebFrames() {
+  for (auto& [process, view] : std::exchange(WarmViews(), {})) {
+    ForgetView(view);
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+  }
 }
 
 }  // namespace ux

@@ -4,6 +4,7 @@
 // page has answered, with the window runtime's events held meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,5 +80,15 @@ class WebFrameGtk : public WebFrame {
   std::string pageAddress_;
   GBytes* pageBytes_ = nullptr;
 };
+
+// Makes the view of a frame of that web process ahead of the frame, on
+// about:blank, so that WebKit and the page's process are up by the time the
+// frame is created: the next WebFrameGtk of the same web process takes it.
+// Costs what creating the frame would (the first one most).
+void WarmWebFrame(std::string_view webProcess);
+// The views made ahead that no frame has taken yet.
+std::size_t WarmWebFrames();
+// Lets go of the views no frame has taken.
+void DropWarmWebFrames();
 
 }  // namespace ux

@@ -1,32 +1,34 @@
-// Web-frame units: the WebKit view of a WebFrameGtk, created with the window.
+// Web-frame units: the WebKit view of a web frame of the web module, created
+// with the window.
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
-#include "platform/gtk/web_frame_gtk.h"
+#include "platform/gtk/web_module.h"
+#include "platform/web_frame.h"
 
 namespace ux::gtkview {
 namespace {
 
 class WebWidget : public UnitWidget {
  public:
-  explicit WebWidget(Unit& unit)
-      : UnitWidget(unit), frame_(std::make_unique<WebFrameGtk>(unit.form().webProcess)) {
+  explicit WebWidget(Unit& unit) : UnitWidget(unit) {
+    frame_.reset(Web().newFrame(unit.form().webProcess.c_str(), &view_));
     StyleUnit(outer(), nullptr, unit.form());
-    SetInner(frame_->widget());
+    SetInner(view_);
   }
 
   ~WebWidget() override {
     // The frame destroys its view; take it out of the canvas first so that
     // the canvas never holds a destroyed child.
-    GtkWidget* view = frame_->widget();
-    if (GtkWidget* parent = gtk_widget_get_parent(view))
-      gtk_container_remove(GTK_CONTAINER(parent), view);
+    if (GtkWidget* parent = gtk_widget_get_parent(view_))
+      gtk_container_remove(GTK_CONTAINER(parent), view_);
     frame_.reset();
   }
 
   WebFrame* Frame() override { return frame_.get(); }
 
  private:
-  std::unique_ptr<WebFrameGtk> frame_;
+  std::unique_ptr<WebFrame> frame_;
+  GtkWidget* view_ = nullptr;
 };
 
 }  // namespace

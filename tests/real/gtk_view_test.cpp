@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/web_frame_gtk.h"
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
@@ -624,6 +625,25 @@ TEST_F(GtkViewTest, AnEmbeddedWindowIsSeenExactlyWhenItsShapeBoxIs) {
   EXPECT_EQ(r.y, main.top() + 350 + 2);
   main.U("box").SetShown(false);
   EXPECT_TRUE(Pump([&] { return !gtk_widget_get_mapped(web->outer()); }));
+}
+
+// While the first window stands, the platform makes the views of the forms'
+// web frames: a window loaded later takes them, and a window with a frame
+// that comes before they are made ends the warm-up, so that no view (and no
+// page process) is made for nothing.
+TEST_F(GtkViewTest, FramesTakeTheViewsMadeAheadAndAnEarlyFrameEndsTheWarmUp) {
+  platform_->WarmUp(forms_);
+  ASSERT_TRUE(Pump([] { return WarmWebFrames() == 1; }));
+  runtime_->Load("Host");
+  EXPECT_EQ(WarmWebFrames(), 0u);
+  Window& host = runtime_->W("Host");
+  ASSERT_NE(host.view()->Frame(host.U("web")), nullptr);
+  runtime_->Destroy("Host");
+  Settle(50);
+
+  platform_->WarmUp(forms_);
+  runtime_->Load("Host");
+  EXPECT_FALSE(Pump([] { return WarmWebFrames() > 0; }, 1500));
 }
 
 // The host is shown as a window of its own first and its page loaded there;

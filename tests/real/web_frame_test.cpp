@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 
 // A frame in a shown window of its own, answering for one host and unit.
 struct Host {
-  Host() : window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+  explicit Host(std::string_view webProcess = {})
+      : frame(webProcess), window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
     gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
     gtk_container_add(GTK_CONTAINER(window), frame.widget());
     gtk_widget_show_all(window);
@@ -131,8 +133,8 @@ class RealEditorTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  Host& AddHost(const Text& window, const Text& unit) {
-    hosts_.push_back(std::make_unique<Host>());
+  Host& AddHost(const Text& window, const Text& unit, std::string_view webProcess = {}) {
+    hosts_.push_back(std::make_unique<Host>(webProcess));
     directory_.Add(window, unit, &hosts_.back()->frame);
     return *hosts_.back();
   }
@@ -308,12 +310,30 @@ TEST_F(RealEditorTest, CharactersOutsideGbk) {
   EXPECT_EQ(page.GetText(), "x?y");
 }
 
-TEST_F(RealEditorTest, EachEditorShowsThePageFilledForIt) {
-  // Loaded back to back without turning the loop, as at start-up: each
-  // Load rewrites the one filled copy before the frame before has shown it.
-  Host& right = AddHost("RightEditorHost", "网页框");
+// Loaded back to back without turning the loop, as at start-up: each Load
+// rewrites the one filled copy before the frame before has shown it. The
+// right and lab pages share a web process, as in the forms. With views made
+// ahead, each frame takes the one of its process, and what the pages show
+// is the same.
+class EachEditorTest : public RealEditorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EachEditorTest, ShowsThePageFilledForIt) {
+  const bool warmed = GetParam();
+  const std::vector<pid_t> before = PageProcesses();
+  if (warmed) {
+    // Not in the order the frames come: each must take a view of its own process.
+    for (const char* process : {"", "viewer", "viewer"}) WarmWebFrame(process);
+    // Their pages' processes start while the loop turns.
+    WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(WarmWebFrames(), 3u);
+  }
+  Host& right = AddHost("RightEditorHost", "网页框", "viewer");
   Host& left = AddHost("LeftEditorHost", "网页框");
-  Host& lab = AddHost("LabHost", "网页框3");
+  // The left frame took the view of its own process, not the second
+  // shared one.
+  EXPECT_EQ(WarmWebFrames(), warmed ? 1u : 0u);
+  Host& lab = AddHost("LabHost", "网页框3", "viewer");
+  EXPECT_EQ(WarmWebFrames(), 0u);
   CodeEditorPage rightPage, leftPage, labPage;
   AddRightEditorCompletions(rightPage);
   rightPage.Load("RightEditorHost", "网页框");
@@ -323,6 +343,10 @@ TEST_F(RealEditorTest, EachEditorShowsThePageFilledForIt) {
   ASSERT_TRUE(Ready(right));
   ASSERT_TRUE(Ready(left));
   ASSERT_TRUE(Ready(lab));
+  std::vector<pid_t> started;
+  for (pid_t pid : PageProcesses())
+    if (std::find(before.begin(), before.end(), pid) == before.end()) started.push_back(pid);
+  EXPECT_EQ(started.size(), 2u);
 
   const Text html = "document.documentElement.outerHTML";
   EXPECT_NE(Probe(right.frame, html).find("label: 'l_类_class'"), std::string::npos);
@@ -339,7 +363,31 @@ TEST_F(RealEditorTest, EachEditorShowsThePageFilledForIt) {
   EXPECT_NE(leftOffers.find("czx_长整型_long"), std::string::npos) << leftOffers;
   EXPECT_EQ(leftOffers.find("l_类_class"), std::string::npos) << leftOffers;
   EXPECT_EQ(SuggestLabels(lab.frame, "z").find("zl_主类"), std::string::npos);
+
+  // Ending one of the two processes ends the right and lab pages together,
+  // or the left one alone.
+  ASSERT_EQ(started.size(), 2u);
+  g_reloaded.clear();
+  SetPageReloadedHook(&RecordReload);
+  ASSERT_EQ(kill(started[0], SIGKILL), 0);
+  auto ended = [](WebFrame& f) {
+    return std::find(g_reloaded.begin(), g_reloaded.end(), &f) != g_reloaded.end();
+  };
+  const auto shared = [&] { return ended(right.frame) && ended(lab.frame); };
+  const auto own = [&] { return ended(left.frame); };
+  ASSERT_TRUE(WaitFor([&] { return shared() || own(); }, std::chrono::seconds(30)));
+  if (own()) {
+    EXPECT_FALSE(
+        WaitFor([&] { return ended(right.frame) || ended(lab.frame); }, std::chrono::seconds(2)));
+  } else {
+    EXPECT_FALSE(WaitFor(own, std::chrono::seconds(2)));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(ViewsMadeAhead, EachEditorTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Warmed" : "Cold";
+                         });
 
 TEST_F(RealEditorTest, ScriptRunStartedDuringAnotherKeepsBothResults) {
   CodeEditorPage& page = ReadyLab();
