@@ -40,7 +40,8 @@ enum class NewFileResult { Written, Exists, Failed };
 // removed again (Failed).
 NewFileResult WriteNewFile(std::string_view localPath, std::string_view bytes);
 bool DeleteFile(std::string_view localPath);
-bool MakeDirectory(std::string_view localPath);  // one level
+bool MakeDirectory(std::string_view localPath);    // one level
+bool RemoveDirectory(std::string_view localPath);  // an empty one only
 bool FileExists(std::string_view localPath);
 
 // The same on a path already spelled as the file system spells it, used
