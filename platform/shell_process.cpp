@@ -225,6 +225,8 @@ bool ShellProcess::Start(Options options) {
   queued_.clear();
   decoder_ = Utf8StreamToLocal();
   linesTaken_ = linesFinished_ = 0;
+  statusPending_.clear();
+  finished_.clear();
   waitStatus_.reset();
   pid_ = -1;
   options_ = std::move(options);
@@ -391,16 +393,19 @@ bool ShellProcess::Running() const {
   return AliveLocked();
 }
 
-bool ShellProcess::Idle() const {
+bool ShellProcess::Idle() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!AliveLocked() || inputEnded_ || !queued_.empty()) return false;
   // The input first: once it is empty (and nothing is written, mutex_ is
   // held) the shell can take no more, and every line it took beyond its
-  // first byte has its report written. Reports the reader has not counted
-  // yet may be a line taken: not idle.
+  // first byte has its report written.
   if (Unread(inputFd_) != 0) return false;
-  if (Unread(statusFd_) != 0) return false;
-  return linesTaken_ == linesFinished_;
+  // A program that has just ended has its report in the pipe, perhaps not
+  // yet taken by the reader: take it now rather than call the shell busy.
+  const std::size_t handedOver = finished_.size();
+  ReadStatusLocked();
+  if (finished_.size() != handedOver) Wake(wakeFd_);
+  return Unread(statusFd_) == 0 && linesTaken_ == linesFinished_;
 }
 
 pid_t ShellProcess::Pid() const {
@@ -417,7 +422,6 @@ std::optional<int> ShellProcess::WaitStatus() const {
 // until it ends; Stop closes them only after joining it. It writes queued
 // input under mutex_.
 void ShellProcess::ReadLoop() {
-  std::string pending;  // report bytes not yet ended by "\n"
   bool statusOpen = statusFd_ >= 0;
   while (!stopping_) {
     bool wantInput;
@@ -447,18 +451,26 @@ void ShellProcess::ReadLoop() {
     // Reports first, output next: everything a command printed before the
     // shell reported its line is in the output pipe by now, so it is handed
     // over before the report.
+    // Idle may have taken reports too: they are handed over here as well,
+    // after the output drained below.
     std::vector<std::string> finished;
-    if (statusOpen && fds[2].revents != 0) statusOpen = ReadStatus(pending, finished);
-    if (!statusOpen) {
-      // Only the shell holds the report pipe: it has ended, and what its
-      // input still waited for goes.
+    {
       std::lock_guard<std::mutex> lock(mutex_);
-      DiscardInput();
+      if (statusOpen && fds[2].revents != 0) statusOpen = ReadStatusLocked();
+      // Without the report pipe the shell has ended, and what its input
+      // still waited for goes.
+      if (!statusOpen) DiscardInput();
+      finished.swap(finished_);
     }
     const bool ended = DrainOutput();
     // The output ends only when the shell has ended: its last reports are
     // all written.
-    if (ended && statusOpen) ReadStatus(pending, finished);
+    if (ended && statusOpen) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ReadStatusLocked();
+      for (std::string& line : finished_) finished.push_back(std::move(line));
+      finished_.clear();
+    }
     for (std::string& line : finished) {
       if (stopping_) return;
       if (options_.onLineFinished) options_.onLineFinished(std::move(line));
@@ -488,12 +500,12 @@ bool ShellProcess::DrainOutput() {
   return false;
 }
 
-// Reads the report pipe until it is empty, counts the lines taken and
-// moves every finished line into finished. False once the pipe has ended.
-// Reading and counting happen under mutex_, so that Idle sees a report
-// either in the pipe or counted.
-bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& finished) {
-  std::lock_guard<std::mutex> lock(mutex_);
+// With mutex_ held: reads the report pipe until it is empty, counts the
+// lines taken and queues every finished line in finished_ for the reader.
+// False once the pipe has ended.
+bool ShellProcess::ReadStatusLocked() {
+  if (statusFd_ < 0) return false;
+  std::string& pending = statusPending_;
   char buf[512];
   bool open = true;
   while (true) {
@@ -515,7 +527,7 @@ bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& fi
       ++linesFinished_;
       const std::string_view line = record.substr(1);
       const Text local = Utf8ToLocal(line);
-      finished.emplace_back(local.empty() ? Text(line) : local);
+      finished_.emplace_back(local.empty() ? Text(line) : local);
     }
   }
   pending.erase(0, start);

@@ -116,8 +116,10 @@ class ShellProcess {
   bool Running() const;
   // Running, and waiting at its prompt: every line it took is finished and
   // reported, and no byte waits for it in the queue or the pipe. Lines
-  // written now are run by the shell itself, not read by a program.
-  bool Idle() const;
+  // written now are run by the shell itself, not read by a program. Reports
+  // the reader has not taken yet are taken here (the reader still hands
+  // them over, after the output before them).
+  bool Idle();
   // The shell's process id; -1 before a successful Start.
   pid_t Pid() const;
   // The shell's wait status (waitpid) once Stop has reaped it.
@@ -132,7 +134,7 @@ class ShellProcess {
  private:
   void ReadLoop();
   bool DrainOutput();
-  bool ReadStatus(std::string& pending, std::vector<std::string>& finished);
+  bool ReadStatusLocked();
   bool DrainInput();
   void DiscardInput();
   bool AliveLocked() const;
@@ -152,6 +154,8 @@ class ShellProcess {
   Utf8StreamToLocal decoder_;          // the output's conversion (reader thread)
   std::uint64_t linesTaken_ = 0;       // reported by the shell
   std::uint64_t linesFinished_ = 0;    // reported by the shell
+  std::string statusPending_;          // report bytes not yet ended by "\n"
+  std::vector<std::string> finished_;  // finished lines not yet handed over
   std::atomic<bool> stopping_{false};  // tells the reader to end (with wakeFd_)
   std::optional<int> waitStatus_;
   std::thread reader_;

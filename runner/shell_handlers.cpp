@@ -183,7 +183,7 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
 // The feed of the shell now running. The shell's callbacks own it, so it
 // ends with the shell object, after the reader thread, or when a new shell
 // takes its place: what the old shell printed and the console has not
-// shown yet then goes, as the new reader clears the console.
+// shown yet then goes.
 std::weak_ptr<ConsoleFeed> g_feed;  // GUI thread only
 // The main window has gone: no shell is started again.
 bool g_shellClosed = false;  // GUI thread only
@@ -192,9 +192,10 @@ void ReleaseShellReader() {
   if (auto feed = g_feed.lock()) feed->ReleaseReader();
 }
 
-// The shell start: pipes, process, reader. The reader's first act is an
-// empty output box, queued before anything it reads.
-void StartShell() {
+// The shell start: pipes, process, reader. The first shell's reader begins
+// with an empty output box, queued before anything it reads. A shell that
+// takes another's place leaves the box alone: a build keeps what it shows.
+void StartShell(bool emptyConsole) {
   ShellProcess::Options options;
   options.startFolder = ShellStartFolder();
   auto feed = std::make_shared<ConsoleFeed>();
@@ -202,9 +203,11 @@ void StartShell() {
   options.onOutput = [feed](std::string piece) { feed->Output(std::move(piece)); };
   options.onLineFinished = [feed](std::string line) { feed->LineFinished(std::move(line)); };
   auto started = std::make_shared<bool>(false);
-  OnGuiThread([started] {
-    if (*started) OutputBox().SetText("");
-  });
+  if (emptyConsole) {
+    OnGuiThread([started] {
+      if (*started) OutputBox().SetText("");
+    });
+  }
   *started = g_shell && g_shell->Start(std::move(options));
 }
 
@@ -230,14 +233,14 @@ ConsoleHold::~ConsoleHold() {
 
 void StartCommandShell() {
   g_shellClosed = false;
-  StartShell();
+  StartShell(true);
   g_runState = kRunStateStart;
 }
 
 void UseIdleShell() {
   if (!g_shell || g_shellClosed || g_shell->Idle()) return;
   EndShell();
-  StartShell();
+  StartShell(false);
 }
 
 void SendShellCommand(const Text& line) {
@@ -245,7 +248,7 @@ void SendShellCommand(const Text& line) {
   // A shell that was stopped or has ended by itself is replaced.
   if (!g_shell->Running()) {
     EndShell();
-    StartShell();
+    StartShell(false);
   }
   g_shell->Write(line + "\r\n");
 }

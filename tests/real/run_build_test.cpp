@@ -318,6 +318,38 @@ TEST_F(RunBuildTest, RunOrBuildWhileAProgramWaitsForInput) {
   }
 }
 
+// Build right after a program's last line keeps the console: pressed once
+// the program has ended, the lines go to the shell that ran it (its report
+// may not have been read yet); pressed the moment the line shows, the
+// program may still be ending and its shell is replaced, but the console
+// stays.
+TEST_F(RunBuildTest, BuildRightAfterAProgramsLastLineKeepsTheConsole) {
+  for (const bool waitForTheEnd : {true, false}) {
+    SCOPED_TRACE(waitForTheEnd ? "once the program has ended" : "the moment the line shows");
+    M("编辑框EX1").SetText("");
+    Source(Printer("Last", "last line"));
+    Run();
+    ASSERT_TRUE(ConsoleShows("last line\n")) << LocalToUtf8(Console());
+    const pid_t shell = g_shell->Pid();
+    if (waitForTheEnd) {
+      // The shell has reported the line and reads its input again: it sits
+      // in read(0, ...), the first numbers of its current system call.
+      const std::string call = "/proc/" + std::to_string(shell) + "/syscall";
+      ASSERT_TRUE(PollFor([&] { return ReadWholeFile(call).rfind("0 0x0 ", 0) == 0; }));
+    }
+    Press("按钮EX5");
+    if (waitForTheEnd) {
+      EXPECT_EQ(g_shell->Pid(), shell);
+    }
+    // The build runs the same program: its line follows the first one.
+    EXPECT_TRUE(PollFor([&] {
+      const Text text = Console();
+      const std::size_t first = FindText(text, "last line\n");
+      return first != 0 && FindText(text, "last line\n", first + 1) != 0;
+    })) << LocalToUtf8(Console());
+  }
+}
+
 // A line larger than the pipe, typed before the program reads: it arrives
 // whole and in order, followed by the next line.
 TEST_F(RunBuildTest, ALineLargerThanThePipeArrivesWholeFollowedByTheNext) {

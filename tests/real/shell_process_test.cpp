@@ -413,6 +413,56 @@ TEST_F(ShellTest, IdleOnlyWhileTheShellWaitsAtItsPrompt) {
   EXPECT_FALSE(shell_.Idle());
 }
 
+// A line's report that the reader has not taken yet (it is still handing
+// over the output before it) does not make the shell busy, and the report
+// still comes once, after that output.
+TEST_F(ShellTest, IdleOnceTheLineIsReportedThoughTheReaderIsBusy) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool holding = false, released = false;
+  auto release = [&] {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      released = true;
+    }
+    cv.notify_all();
+  };
+  // However the test ends, the reader goes before what it uses here.
+  struct Ending {
+    std::function<void()> run;
+    ~Ending() { run(); }
+  } ending{[&] {
+    release();
+    shell_.Stop();
+  }};
+  ShellProcess::Options o = Options(folder_);
+  o.onOutput = [&](std::string piece) {
+    const bool hold = piece.find("last\n") != std::string::npos;
+    console_.Append(std::move(piece));
+    if (!hold) return;
+    std::unique_lock<std::mutex> lock(m);
+    holding = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+  };
+  ASSERT_TRUE(shell_.Start(o));
+  ASSERT_TRUE(console_.WaitForText(folder_ + ">")) << console_.Text();
+  Send("echo la''st");  // the echoed line is not the output
+  {
+    std::unique_lock<std::mutex> lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, 90s, [&] { return holding; }));
+  }
+  EXPECT_TRUE(IdleWithin(30s));
+  EXPECT_TRUE(console_.FinishedLines().empty());
+  release();
+  ASSERT_GE(console_.WaitForFinished("echo la''st"), 0);
+  const auto finished = console_.FinishedLines();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_GE(finished[0].shownBytes, console_.Text().find("last\n") + 5);
+  Send("echo next");
+  EXPECT_TRUE(console_.WaitForText("\nnext\n")) << console_.Text();
+}
+
 TEST_F(ShellTest, ShellThatEndedByItself) {
   StartShell();
   Send("exit 7");
