@@ -376,14 +376,18 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
 // the next one.
 TEST_F(ShellTest, InputThePipeCannotTakeWaitsAndArrivesWhole) {
   StartShell();
-  Send("sleep 1; IFS= read -r a; echo \"len=${#a}\"; IFS= read -r b; echo \"next=[$b]\"");
+  // The program reads only once the test lets it (or after a minute), so
+  // writes that returned before the go did not wait for it.
+  Send(
+      "for i in $(seq 600); do [ -e go ] && break; sleep 0.1; done; "
+      "[ -e go ] && echo went || echo timed-out; "
+      "IFS= read -r a; echo \"len=${#a}\"; IFS= read -r b; echo \"next=[$b]\"");
   const std::string big(100 * 1024, 'x');
-  const auto start = Clock::now();
   EXPECT_EQ(shell_.Write(big + "\r\n"), big.size() + 2);
   EXPECT_EQ(shell_.Write("after\r\n"), 7u);
-  // Far less than the second the program sleeps: nothing waited for it.
-  EXPECT_LT(Clock::now() - start, 900ms);
-  EXPECT_TRUE(console_.WaitForText("len=" + std::to_string(big.size() + 1) + "\nnext=[after\r]\n"))
+  WriteFile("go", "");
+  EXPECT_TRUE(
+      console_.WaitForText("went\nlen=" + std::to_string(big.size() + 1) + "\nnext=[after\r]\n"))
       << console_.Text().substr(0, 2000);
   EXPECT_TRUE(IdleWithin(10s));
 }
