@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,12 @@ class RunBuildLinesTest : public SystemTest {
     clock().AdvanceBy(2000);  // the start-up's network toast closes
   }
 
-  // The shell's input once it ends with the text (or after five seconds).
+  // The shell's input once it ends with the text. A shell just started on
+  // a busy machine may take a while, hence the long deadline.
   std::string InputEndingWith(const std::string& tail) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::string input;
-    for (int i = 0; i < 500; ++i) {
+    while (std::chrono::steady_clock::now() < deadline) {
       input = ReadWholeFile(input_);
       if (input.size() >= tail.size() &&
           input.compare(input.size() - tail.size(), tail.size(), tail) == 0)
