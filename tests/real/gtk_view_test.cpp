@@ -1387,6 +1387,16 @@ double WhiteShare(GdkPixbuf* p) {
   return double(white) / (w * h);
 }
 
+// The toast's own timer on the real loop (the test below holds it): the
+// toast closes by itself, and not before its 2000 ms.
+TEST_F(GtkMainWindowStatesTest, TheToastClosesByItselfAfterItsTime) {
+  const gint64 before = g_get_monotonic_time();
+  ShowToast("保 存 成 功 !");
+  ASSERT_TRUE(runtime_->IsLoaded("ToastWindow"));
+  EXPECT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 60000));
+  EXPECT_GE(g_get_monotonic_time() - before, gint64{2000} * 1000);
+}
+
 // A toast over the editors stays above every window the program opens
 // while it is shown, the topmost ones too, and when it closes the editors
 // show again where it was.
@@ -1457,16 +1467,27 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   for (const char* name : {"OutputWindow", "SettingsWindow"}) {
     runtime_->Load(name);
     GtkWidget* other = GTK_WIDGET(ViewOf(runtime_->W(name))->Toplevel());
-    // Mapped, and where a window manager puts it once it has taken it.
-    ASSERT_TRUE(Pump([&] {
-      if (!gtk_widget_get_mapped(other)) return false;
-      GdkRectangle r{0, 0, gtk_widget_get_allocated_width(other),
-                     gtk_widget_get_allocated_height(other)};
-      gdk_window_get_origin(gtk_widget_get_window(other), &r.x, &r.y);
-      return gdk_rectangle_intersect(&r, &area, nullptr) != FALSE;
-    })) << name
-        << " misses the toast";
-    Settle(150);
+    int draws = 0;
+    const gulong onDraw = g_signal_connect_after(
+        other, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
+          ++*static_cast<int*>(count);
+          return FALSE;
+        }),
+        &draws);
+    // Mapped, where a window manager puts it once it has taken it, and
+    // drawn there: only then does the screen show how the two are stacked.
+    const bool placed = Pump(
+        [&] {
+          if (!gtk_widget_get_mapped(other) || draws == 0) return false;
+          GdkRectangle r{0, 0, gtk_widget_get_allocated_width(other),
+                         gtk_widget_get_allocated_height(other)};
+          gdk_window_get_origin(gtk_widget_get_window(other), &r.x, &r.y);
+          return gdk_rectangle_intersect(&r, &area, nullptr) != FALSE;
+        },
+        30000);
+    g_signal_handler_disconnect(other, onDraw);
+    ASSERT_TRUE(placed) << name << " misses the toast or was never drawn";
+    gdk_display_sync(gtk_widget_get_display(other));
     stillOnTop(name);
   }
   const std::string all = prefix + "3_over_windows.png";
