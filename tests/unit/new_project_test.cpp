@@ -29,6 +29,23 @@ class NewProjectTest : public SystemTest {
     D("类名").TextEditedByUser(className);
   }
   void Create() { ui().UserEvent("NewProjectDialog", "按钮_立即充值", EventKind::Click); }
+  // An open project with a change not saved yet; its path.
+  Text OpenProjectAndChangeIt() {
+    const Text open = folder_ + "/engineering/Open.ux";
+    EXPECT_TRUE(WriteWholeFile(open, kHelloSource));
+    platform_.fileDialogAnswers.push_back(open);
+    ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
+    EXPECT_EQ(g_projectFilePath, open);
+    LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+    return open;
+  }
+  // A refused create: the dialog stays, and so do the project and editors.
+  void ExpectStillOpen(const Text& open) {
+    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    EXPECT_EQ(g_projectFilePath, open);
+    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
+    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
+  }
 };
 
 TEST_F(NewProjectTest, HintSteps) {
@@ -117,12 +134,7 @@ TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
 TEST_F(NewProjectTest, ANewProjectNeverReplacesWhatIsThere) {
   Start();
   const Text e = folder_ + "/engineering/";
-  const Text open = e + "Open.ux";
-  ASSERT_TRUE(WriteWholeFile(open, kHelloSource));
-  platform_.fileDialogAnswers.push_back(open);
-  ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
-  ASSERT_EQ(g_projectFilePath, open);
-  LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+  const Text open = OpenProjectAndChangeIt();
   ASSERT_TRUE(MakeDirectory(e + "demo"));
   ASSERT_TRUE(WriteWholeFile(e + "elsewhere.txt", "别人的文件"));
 
@@ -159,12 +171,9 @@ TEST_F(NewProjectTest, ANewProjectNeverReplacesWhatIsThere) {
     Create();
     EXPECT_EQ(ToastText(), "同 名 工 程 源 文 件 已 存 在");
     c.check(file);
-    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    ExpectStillOpen(open);
     EXPECT_EQ(D("项目名称").text(), c.project);
     EXPECT_EQ(D("类名").text(), "Hello");
-    EXPECT_EQ(g_projectFilePath, open);
-    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
-    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
   }
   // Another name from the same dialog is created as usual.
   Fill(kProjectHint, "Fresh");
@@ -243,12 +252,7 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
 TEST_F(NewProjectTest, AProjectThatCannotBeWrittenIsRefusedAndLeavesNothing) {
   Start();
   const Text e = folder_ + "/engineering/";
-  const Text open = e + "Open.ux";
-  ASSERT_TRUE(WriteWholeFile(open, kHelloSource));
-  platform_.fileDialogAnswers.push_back(open);
-  ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
-  ASSERT_EQ(g_projectFilePath, open);
-  LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+  const Text open = OpenProjectAndChangeIt();
   ASSERT_TRUE(WriteWholeFile(e + "afile", "x"));
   ASSERT_TRUE(MakeDirectory(e + "demo"));
   const Text tooLong(256, 'n');  // one byte more than a file name may hold
@@ -289,13 +293,10 @@ TEST_F(NewProjectTest, AProjectThatCannotBeWrittenIsRefusedAndLeavesNothing) {
     EXPECT_EQ(Tree(folder_), before);
     EXPECT_FALSE(FileExists("/proc/Hello.ux"));
     EXPECT_FALSE(FileExists("/proc/demo"));
-    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    ExpectStillOpen(open);
     EXPECT_EQ(D("地址").text(), c.folder);
     EXPECT_EQ(D("项目名称").text(), c.project);
     EXPECT_EQ(D("类名").text(), c.className);
-    EXPECT_EQ(g_projectFilePath, open);
-    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
-    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
   }
   // Mended names from the same dialog are created as usual.
   D("地址").TextEditedByUser(e);
