@@ -389,9 +389,8 @@ TEST_F(RunBuildTest, WhatArrivesDuringTheRunsPausesIsShownAfterIt) {
   ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
   EXPECT_EQ(clock().NowMs() - start, 3300u);  // 150 + 150 + 1000 + 1000 + 1000
   EXPECT_FALSE(stoppedDuringTheRun);
-  clock().WaitForPosted([] { return false; }, 100);
+  EXPECT_TRUE(PollFor([] { return !g_shell->Running(); }));  // the Stop, after the run
   EXPECT_NE(FindText(Console(), "early output\n"), 0u) << LocalToUtf8(Console());
-  EXPECT_FALSE(g_shell->Running());  // the Stop, after the run
   EXPECT_EQ(g_runState, "开始");
 }
 
