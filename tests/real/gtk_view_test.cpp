@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/code_editor_page.h"
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
@@ -35,6 +36,7 @@
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -1497,6 +1499,54 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   g_object_unref(shown);
   g_object_unref(editor);
 }
+
+// ---------------------------------------------------------------- typing under each input module
+
+// The real main window under the input module named: keys typed into the
+// left editor reach its text and show on the screen. Under XIM (here with no
+// XIM server) the editor once took the keys and never showed them.
+class GtkEditorTypingTest : public GtkMainWindowStatesTest,
+                            public ::testing::WithParamInterface<const char*> {
+ protected:
+  testing::ScopedEnv module_{"GTK_IM_MODULE", GetParam()};
+  testing::ScopedEnv server_{"XMODIFIERS", "@im=none"};
+};
+
+TEST_P(GtkEditorTypingTest, TheLeftEditorShowsWhatIsTyped) {
+  // GTK runs the module asked for: a missing one falls back on the simple one.
+  GtkIMContext* probe = gtk_im_multicontext_new();
+  gtk_im_context_set_client_window(probe, gtk_widget_get_window(GTK_WIDGET(Top())));
+  EXPECT_STREQ(gtk_im_multicontext_get_context_id(GTK_IM_MULTICONTEXT(probe)), GetParam());
+  gtk_im_context_set_client_window(probe, nullptr);
+  g_object_unref(probe);
+
+  GdkRectangle clip, seen;
+  const GdkRectangle frame = LayoutRect(Pane{"LeftEditorHost", "网页框", "外形框1"}, &clip);
+  ASSERT_TRUE(gdk_rectangle_intersect(&frame, &clip, &seen));
+  // Below the example's last line, then to the end of the text.
+  ASSERT_TRUE(Xdo(MoveTo({seen.x + seen.width / 2, seen.y + seen.height - 60}) + " click 1"));
+  ASSERT_TRUE(Xdo("key ctrl+End"));
+  Settle(500);
+  GdkPixbuf* before = ScreenPixels(seen);
+  ASSERT_TRUE(Xdo("type --delay 80 uxyz"));
+  // Four letters change hundreds of pixels; a blink of the cursor some dozens.
+  double changed = 0;
+  Text text;
+  const bool shown = Pump(
+      [&] {
+        GdkPixbuf* now = ScreenPixels(seen);
+        changed = Differing(now, before) * seen.width * seen.height;
+        g_object_unref(now);
+        text = g_leftEditor->GetText();
+        return changed > 150 && text.find("uxyz") != Text::npos;
+      },
+      20000);
+  EXPECT_TRUE(shown) << changed << " pixels changed; the editor holds: " << LocalToUtf8(text);
+  g_object_unref(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputModules, GtkEditorTypingTest,
+                         ::testing::Values("gtk-im-context-simple", "xim"));
 
 // ---------------------------------------------------------------- the loop
 
