@@ -513,6 +513,40 @@ TEST_F(GtkViewTest, ATabHeaderClickShowsThatPageOnlyAndHandlerPagesDoNotEcho) {
   EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
 }
 
+GtkWidget* FirstLabel(GtkWidget* widget);
+
+// Under a locale written from right to left GTK mirrors what it lays out;
+// the forms' windows stand as the forms draw them all the same.
+TEST_F(GtkViewTest, AWindowStandsLeftToRightUnderARightToLeftLocale) {
+  runtime_.reset();
+  platform_.reset();
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);  // what gtk_init sets for such a locale
+  platform_ = std::make_unique<GtkPlatform>();
+  runtime_ = std::make_unique<Runtime>(*platform_, forms_, handlers_);
+  Window& w = Open("Main");
+  GtkWidget* top = GTK_WIDGET(ViewOf(w)->Toplevel());
+  auto left = [&](GtkWidget* widget) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+    return x;
+  };
+  GtkNotebook* notebook = GTK_NOTEBOOK(FindNotebook(WidgetOf("Main", "tab")->outer()));
+  ASSERT_NE(notebook, nullptr);
+  auto header = [&](int page) {
+    return left(gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, page)));
+  };
+  EXPECT_LT(header(0), header(1));
+  EXPECT_LT(header(1), header(2));
+  // A label's text starts at its left edge.
+  GtkWidget* label = FirstLabel(WidgetOf("Main", "label")->outer());
+  ASSERT_NE(label, nullptr);
+  int textX = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &textX, nullptr);
+  GtkAllocation a;
+  gtk_widget_get_allocation(label, &a);
+  EXPECT_LT(textX - a.x, a.width / 4) << "the text starts " << textX - a.x << " pixels in";
+}
+
 TEST_F(GtkViewTest, KeysTypedIntoAnEditBoxReachItsTextAndItsKeyDown) {
   Window& w = Open("Main");
   Unit& edit = w.U("edit");
