@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
   openbox
   python3-gi gir1.2-gtk-3.0
+  ibus ibus-gtk3 ibus-libpinyin dbus-x11
 )
 
 missing=()
@@ -33,6 +34,11 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
   echo "setup: generating the zh_CN.GBK locale"
   localedef -i zh_CN -f GBK zh_CN.GBK
+fi
+# A Chinese desktop's locale, which the end-to-end test runs the IDE in.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "setup: generating the zh_CN.UTF-8 locale"
+  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
 want=$(node -p "require('./package.json').dependencies['monaco-editor']")
