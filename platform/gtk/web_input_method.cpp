@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+
 namespace {
 
 // A WebKit input method context that passes everything to one of GTK's
@@ -88,6 +90,10 @@ void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underli
   gtk_im_context_get_preedit_string(Self(context)->im, &preedit, &attributes, &at);
   if (underlines) {
     *underlines = nullptr;
+    const gint length = static_cast<gint>(std::strlen(preedit));
+    const auto offset = [&](gint byte) {
+      return static_cast<guint>(g_utf8_pointer_to_offset(preedit, preedit + MIN(byte, length)));
+    };
     PangoAttrIterator* range = pango_attr_list_get_iterator(attributes);
     do {
       auto* line =
@@ -95,10 +101,6 @@ void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underli
       if (!line || line->value == PANGO_UNDERLINE_NONE) continue;
       gint start = 0, end = 0;
       pango_attr_iterator_range(range, &start, &end);
-      const glong length = static_cast<glong>(strlen(preedit));
-      const auto offset = [&](gint byte) {
-        return static_cast<guint>(g_utf8_pointer_to_offset(preedit, preedit + MIN(byte, length)));
-      };
       *underlines = g_list_prepend(*underlines,
                                    webkit_input_method_underline_new(offset(start), offset(end)));
     } while (pango_attr_iterator_next(range));
