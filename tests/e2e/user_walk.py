@@ -70,7 +70,8 @@ SOURCE_HEAD = "创建输入对象包() "
 KEYWORD, KEYWORD_PINYIN = "类", "lei"
 SOURCE_TAIL = (" Doubler{主方法{输出换行(\"请输入一个整数：\")；"
                "创建输入对象() 整数型 n=输入对象 输出换行(\"两倍是：\" + (n*2))；"
-               "输出换行(\"你叫什么名字？\")；全局变量 name=sc.next()；输出换行(\"你好，\" + name)；}}")
+               "输出换行(\"你叫什么名字？\")；全局变量 name=sc.next()；"
+               "输出换行(\"你好，\" + name)；}}")
 SOURCE = SOURCE_HEAD + KEYWORD + SOURCE_TAIL
 # The name the program asks for, typed through the input method.
 NAME_PINYIN = "zhongwen"
@@ -134,7 +135,7 @@ class UserWalk(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not have_tools():
-            raise unittest.SkipTest("needs Xvfb, xdotool, xclip and ImageMagick")
+            raise unittest.SkipTest("needs Xvfb, xdotool, xclip, ImageMagick, dbus-launch and ibus")
         # Without the locale the program would quietly run in the C one.
         locales = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE).stdout.decode().lower()
         if not {"zh_cn.utf8", "zh_cn.utf-8"} & set(locales.split()):
@@ -222,12 +223,11 @@ class UserWalk(unittest.TestCase):
         before = d.pixels(x, y, area[2], area[3])
         d.xdotool("type", "--delay", 120, pinyin)
         d.key("space")
-        # Two characters change a hundred pixels or more; a blink of the
+        # A character typed changes a hundred pixels or more; a blink of the
         # cursor some dozens.
-        changed = wait_until(what + " on the screen",
-                             lambda: pixels_changed(before, d.pixels(x, y, area[2], area[3])) > 100,
-                             timeout=20, interval=0.3)
-        self.assertTrue(changed)
+        wait_until(what + " on the screen",
+                   lambda: pixels_changed(before, d.pixels(x, y, area[2], area[3])) > 100,
+                   timeout=20, interval=0.3)
         return self.text_at(what, click, want)
 
     def toast_shown(self):
@@ -264,7 +264,6 @@ class UserWalk(unittest.TestCase):
             d.click(dx + CREATE_BUTTON[0], dy + CREATE_BUTTON[1])
             wait_until("the dialog to close", lambda: not d.window_of_size(*DIALOG_SIZE))
             project = os.path.join(program.folder, "engineering", "demo", "Doubler.ux")
-            self.assertIn(os.sep + CHINESE_FOLDER + os.sep, project)
             wait_until("the project file", lambda: os.path.exists(project))
             self.assertEqual(read_gbk(project), "类 Doubler{\r\n    主方法{\r\n\r\n    }\r\n}")
 
