@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
   openbox
   python3-gi gir1.2-gtk-3.0
+  ibus ibus-gtk3 ibus-libpinyin dbus-x11
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/code_editor_page.h"
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
@@ -35,6 +36,7 @@
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -509,6 +511,40 @@ TEST_F(GtkViewTest, ATabHeaderClickShowsThatPageOnlyAndHandlerPagesDoNotEcho) {
   EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 1);
   Settle(200);
   EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
+}
+
+GtkWidget* FirstLabel(GtkWidget* widget);
+
+// Under a locale written from right to left GTK mirrors what it lays out;
+// the forms' windows stand as the forms draw them all the same.
+TEST_F(GtkViewTest, AWindowStandsLeftToRightUnderARightToLeftLocale) {
+  runtime_.reset();
+  platform_.reset();
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);  // what gtk_init sets for such a locale
+  platform_ = std::make_unique<GtkPlatform>();
+  runtime_ = std::make_unique<Runtime>(*platform_, forms_, handlers_);
+  Window& w = Open("Main");
+  GtkWidget* top = GTK_WIDGET(ViewOf(w)->Toplevel());
+  auto left = [&](GtkWidget* widget) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+    return x;
+  };
+  GtkNotebook* notebook = GTK_NOTEBOOK(FindNotebook(WidgetOf("Main", "tab")->outer()));
+  ASSERT_NE(notebook, nullptr);
+  auto header = [&](int page) {
+    return left(gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, page)));
+  };
+  EXPECT_LT(header(0), header(1));
+  EXPECT_LT(header(1), header(2));
+  // A label's text starts at its left edge.
+  GtkWidget* label = FirstLabel(WidgetOf("Main", "label")->outer());
+  ASSERT_NE(label, nullptr);
+  int textX = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &textX, nullptr);
+  GtkAllocation a;
+  gtk_widget_get_allocation(label, &a);
+  EXPECT_LT(textX - a.x, a.width / 4) << "the text starts " << textX - a.x << " pixels in";
 }
 
 TEST_F(GtkViewTest, KeysTypedIntoAnEditBoxReachItsTextAndItsKeyDown) {
@@ -1518,6 +1554,54 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   g_object_unref(shown);
   g_object_unref(editor);
 }
+
+// ---------------------------------------------------------------- typing under each input module
+
+// The real main window under the input module named: keys typed into the
+// left editor reach its text and show on the screen. Under XIM (here with no
+// XIM server) the editor once took the keys and never showed them.
+class GtkEditorTypingTest : public GtkMainWindowStatesTest,
+                            public ::testing::WithParamInterface<const char*> {
+ protected:
+  testing::ScopedEnv module_{"GTK_IM_MODULE", GetParam()};
+  testing::ScopedEnv server_{"XMODIFIERS", "@im=none"};
+};
+
+TEST_P(GtkEditorTypingTest, TheLeftEditorShowsWhatIsTyped) {
+  // GTK runs the module asked for: a missing one falls back on the simple one.
+  GtkIMContext* probe = gtk_im_multicontext_new();
+  gtk_im_context_set_client_window(probe, gtk_widget_get_window(GTK_WIDGET(Top())));
+  EXPECT_STREQ(gtk_im_multicontext_get_context_id(GTK_IM_MULTICONTEXT(probe)), GetParam());
+  gtk_im_context_set_client_window(probe, nullptr);
+  g_object_unref(probe);
+
+  GdkRectangle clip, seen;
+  const GdkRectangle frame = LayoutRect(Pane{"LeftEditorHost", "网页框", "外形框1"}, &clip);
+  ASSERT_TRUE(gdk_rectangle_intersect(&frame, &clip, &seen));
+  // Below the example's last line, then to the end of the text.
+  ASSERT_TRUE(Xdo(MoveTo({seen.x + seen.width / 2, seen.y + seen.height - 60}) + " click 1"));
+  ASSERT_TRUE(Xdo("key ctrl+End"));
+  Settle(500);
+  GdkPixbuf* before = ScreenPixels(seen);
+  ASSERT_TRUE(Xdo("type --delay 80 uxyz"));
+  // Four letters change hundreds of pixels; a blink of the cursor some dozens.
+  double changed = 0;
+  Text text;
+  const bool shown = Pump(
+      [&] {
+        GdkPixbuf* now = ScreenPixels(seen);
+        changed = Differing(now, before) * seen.width * seen.height;
+        g_object_unref(now);
+        text = g_leftEditor->GetText();
+        return changed > 150 && text.find("uxyz") != Text::npos;
+      },
+      20000);
+  EXPECT_TRUE(shown) << changed << " pixels changed; the editor holds: " << LocalToUtf8(text);
+  g_object_unref(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputModules, GtkEditorTypingTest,
+                         ::testing::Values("gtk-im-context-simple", "xim"));
 
 // ---------------------------------------------------------------- the loop
 
