@@ -102,7 +102,11 @@ const Text& Unit::text() const {
 void Unit::SetText(const Text& text) {
   // A copy in place of the old text: a box emptied after a flood gives its
   // memory back.
-  Text(text).swap(text_);
+  const std::size_t keep = form_.keepBytes;
+  if (keep > 0 && text.size() > keep)
+    Text(text, KeptTailStart(text, keep)).swap(text_);
+  else
+    Text(text).swap(text_);
   textStart_ = 0;
   Notify(UnitChange::Caption);
 }

@@ -34,11 +34,11 @@ class Unit {
   Unit* parent() const { return parent_; }
   int page() const { return form_.page; }
 
+  // A box that keeps only its newest text (the form's keepBytes) lets older
+  // text go from the front (KeptTailStart), whether set or appended.
   const Text& text() const;
   void SetText(const Text& text);
-  // Edit boxes: at the end. A box that keeps only its newest text (the
-  // form's keepBytes) lets older text go from the front (KeptTailStart).
-  void AppendText(const Text& piece);
+  void AppendText(const Text& piece);  // edit boxes: at the end
 
   bool shown() const { return shown_; }
   void SetShown(bool shown);

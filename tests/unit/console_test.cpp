@@ -107,13 +107,16 @@ TEST_F(ConsoleTest, TheConsoleKeepsItsNewestMegabyteFromALineStart) {
   DoubleClickOutputBox();
   EXPECT_EQ(Copy(), kept);
 
+  box.SetText(all);  // a text set whole is kept the same way
+  EXPECT_EQ(box.text(), kept);
   box.SetText("");
   box.AppendText("new\n");
   EXPECT_EQ(box.text(), "new\n");
 }
 
 // One line longer than the bound: the cut falls where a character begins,
-// also where a character's bytes came in two pieces.
+// also where a character's bytes came in two pieces. Endings of several
+// lengths put the bound at every place within a character.
 TEST_F(ConsoleTest, ALineLongerThanTheConsoleLosesWholeCharactersOnly) {
   constexpr std::size_t kKept = 1000 * 1000;
   struct Case {
@@ -126,21 +129,24 @@ TEST_F(ConsoleTest, ALineLongerThanTheConsoleLosesWholeCharactersOnly) {
       {"four-byte", "\x95\x32\x82\x36", {0}},
       {"mixed", "a中\x95\x32\x82\x36", {0, 1, 3}},
   };
+  const Text head = "开始\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Unit& box = M("编辑框EX1");
-    box.SetText("");
-    const Text head = "开始\n";
-    Text all = head;
-    while (all.size() < 2 * kKept) all += c.unit;
-    for (std::size_t at = 0; at < all.size(); at += 257) box.AppendText(all.substr(at, 257));
-    const Text& kept = box.text();
-    ASSERT_LE(kept.size(), kKept);
-    EXPECT_GT(kept.size(), kKept - c.unit.size());
-    const std::size_t cut = all.size() - kept.size();
-    EXPECT_EQ(all.compare(cut, kept.size(), kept), 0);
-    const std::size_t within = (cut - head.size()) % c.unit.size();
-    EXPECT_NE(std::find(c.starts.begin(), c.starts.end(), within), c.starts.end()) << within;
+    for (const Text ending : {"", "x", "xy", "xyz", "xyzw", "xyzwv", "xyzwvu"}) {
+      SCOPED_TRACE(std::string(c.what) + ", ending " + ending);
+      Text all = head;
+      while (all.size() < kKept + 100 * 1000) all += c.unit;
+      all += ending;
+      Unit& box = M("编辑框EX1");
+      box.SetText("");
+      for (std::size_t at = 0; at < all.size(); at += 257) box.AppendText(all.substr(at, 257));
+      const Text& kept = box.text();
+      ASSERT_LE(kept.size(), kKept);
+      EXPECT_GT(kept.size(), kKept - c.unit.size());
+      const std::size_t cut = all.size() - kept.size();
+      EXPECT_EQ(all.compare(cut, kept.size(), kept), 0);
+      const std::size_t within = (cut - head.size()) % c.unit.size();
+      EXPECT_NE(std::find(c.starts.begin(), c.starts.end(), within), c.starts.end()) << within;
+    }
   }
 }
 
