@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +28,14 @@ extern char** environ;
 namespace ux {
 namespace {
 
-// The locale the shell and the JDK run in: the IDE's texts are GBK.
-constexpr const char* kShellLocale = "LC_ALL=zh_CN.GBK";
+// The locales the shell and the JDK may run in, the first one installed:
+// UTF-8, the file system's spelling, so that javac and java find files and
+// folders named in Chinese and every character gets through; Chinese
+// messages where the system has them.
+constexpr const char* kShellLocales[] = {"zh_CN.UTF-8", "C.UTF-8"};
+// Options every JVM would announce on its standard error ("Picked up ...").
+constexpr std::string_view kJvmOptionVariables[] = {
+    "JAVA_TOOL_OPTIONS=", "JDK_JAVA_OPTIONS=", "_JAVA_OPTIONS="};
 // The shell's descriptor for its reports of finished lines.
 constexpr int kStatusFd = 3;
 
@@ -72,14 +80,39 @@ bool SetNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// The IDE's environment with the shell's locale in place of LC_ALL.
+bool LocaleInstalled(const char* name) {
+  locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (l == static_cast<locale_t>(0)) return false;
+  freelocale(l);
+  return true;
+}
+
+}  // namespace
+
+std::string ShellLocale() {
+  static const std::string chosen = [] {
+    for (const char* name : kShellLocales)
+      if (LocaleInstalled(name)) return std::string(name);
+    return std::string("C.UTF-8");  // built into the C library since glibc 2.35
+  }();
+  return chosen;
+}
+
+namespace {
+
+// The IDE's environment with the shell's locale in place of LC_ALL, and
+// without the JVM option variables.
 std::vector<std::string> ShellEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry = *e;
-    if (entry.substr(0, 7) != "LC_ALL=") env.emplace_back(entry);
+    if (entry.starts_with("LC_ALL=")) continue;
+    if (std::any_of(std::begin(kJvmOptionVariables), std::end(kJvmOptionVariables),
+                    [&](std::string_view v) { return entry.starts_with(v); }))
+      continue;
+    env.emplace_back(entry);
   }
-  env.emplace_back(kShellLocale);
+  env.push_back("LC_ALL=" + ShellLocale());
   return env;
 }
 
@@ -214,6 +247,7 @@ bool ShellProcess::Start(Options options) {
   stopping_ = false;
   inputEnded_ = false;
   queued_.clear();
+  decoder_ = Utf8StreamToLocal();
   linesTaken_ = linesFinished_ = 0;
   waitStatus_.reset();
   pid_ = -1;
@@ -282,15 +316,15 @@ bool ShellProcess::Start(Options options) {
   return true;
 }
 
-std::size_t ShellProcess::Write(std::string_view bytes) {
+std::size_t ShellProcess::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!started_ || stopped_ || inputEnded_ || bytes.empty()) return 0;
+  if (!started_ || stopped_ || inputEnded_ || text.empty()) return 0;
   const bool wasEmpty = queued_.empty();
-  queued_.append(bytes);
+  queued_.append(LocalToUtf8OrAsIs(text));
   // What the pipe takes now goes at once; the reader writes the rest.
   if (wasEmpty && !DrainInput()) return 0;
   if (!queued_.empty()) Wake(wakeFd_);
-  return bytes.size();
+  return text.size();
 }
 
 // With mutex_ held: writes queued input until the pipe is full. False when
@@ -464,12 +498,15 @@ bool ShellProcess::DrainOutput() {
   while (!stopping_) {
     ssize_t n = read(outputFd_, buf, sizeof buf);
     if (n > 0) {
-      std::string piece = UpToZero(std::string_view(buf, static_cast<std::size_t>(n)));
+      std::string piece =
+          decoder_.Feed(UpToZero(std::string_view(buf, static_cast<std::size_t>(n))));
       if (!piece.empty() && options_.onOutput) options_.onOutput(std::move(piece));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (std::string rest = decoder_.Finish(); !rest.empty() && options_.onOutput)
+      options_.onOutput(std::move(rest));
     return true;
   }
   return false;
@@ -500,7 +537,9 @@ bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& fi
       ++linesTaken_;
     } else if (!record.empty() && record[0] == 'D') {
       ++linesFinished_;
-      finished.emplace_back(record.substr(1));
+      const std::string_view line = record.substr(1);
+      const Text local = Utf8ToLocal(line);
+      finished.emplace_back(local.empty() ? Text(line) : local);
     }
   }
   pending.erase(0, start);

@@ -272,6 +272,96 @@ std::string LocalToUtf8(std::string_view local) {
   return out;
 }
 
+std::string LocalToUtf8OrAsIs(std::string_view local) {
+  std::string utf8 = LocalToUtf8(local);
+  return utf8.empty() ? std::string(local) : utf8;
+}
+
+namespace {
+
+// U+FFFD in the local code page.
+constexpr std::string_view kReplacement = "\x84\x31\xA4\x37";
+
+// How many bytes of a UTF-8 character start at p, judged from the bytes
+// there (at most end - p of them): the character's length when it is
+// whole and valid; 0 when it is valid so far but cut off by end; otherwise
+// minus the length of its broken start (at least 1), which stands for one
+// U+FFFD.
+int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = *p;
+  if (b < 0x80) return 1;
+  int n;
+  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < n; ++k) {
+    if (p + k >= end) return 0;
+    const unsigned char t = p[k];
+    if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return -k;
+  }
+  return n;
+}
+
+}  // namespace
+
+Text Utf8StreamToLocal::Feed(std::string_view utf8) {
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = std::move(carry_);
+    joined.append(utf8);
+    carry_.clear();
+    utf8 = joined;
+  }
+  const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = begin + utf8.size();
+  Text out;
+  const unsigned char* run = begin;  // start of the valid bytes not yet converted
+  auto flush = [&](const unsigned char* upTo) {
+    if (upTo > run)
+      out += Utf8ToLocal(std::string_view(reinterpret_cast<const char*>(run),
+                                          static_cast<std::size_t>(upTo - run)));
+  };
+  const unsigned char* p = begin;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int n = Utf8Sequence(p, end);
+    if (n > 0) {
+      p += n;
+    } else if (n == 0) {
+      flush(p);
+      carry_.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+      return out;
+    } else {
+      flush(p);
+      out += kReplacement;
+      p += -n;
+      run = p;
+    }
+  }
+  flush(end);
+  return out;
+}
+
+Text Utf8StreamToLocal::Finish() {
+  if (carry_.empty()) return {};
+  carry_.clear();
+  return Text(kReplacement);
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   if (bytes.empty()) return true;
   Converter c("UTF-32LE", "UTF-8");

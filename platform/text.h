@@ -59,4 +59,22 @@ std::string LocalToUtf8(std::string_view local);
 // True when the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 
+// The text in UTF-8; a text that is not valid in the local code page keeps
+// its bytes as they are (it has no better spelling).
+std::string LocalToUtf8OrAsIs(std::string_view local);
+
+// A stream of UTF-8 (what programs print) converted into the local code page
+// piece by piece: a character cut between two pieces comes whole with the
+// later one, and bytes that are no UTF-8 become U+FFFD, one for each
+// maximal broken sequence, so what comes out is always a valid text.
+class Utf8StreamToLocal {
+ public:
+  Text Feed(std::string_view utf8);
+  // The end of the stream: a character left unfinished becomes U+FFFD.
+  Text Finish();
+
+ private:
+  std::string carry_;  // the start of a character not yet complete
+};
+
 }  // namespace ux

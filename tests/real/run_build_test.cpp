@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +29,8 @@ class RunBuildTest : public SystemTest {
   void SetUp() override {
     SystemTest::SetUp();
     // The shell program comes from the built installation.
-    ASSERT_EQ(symlink(UX_APP_DIR "/ux-shell", (folder_ + "/ux-shell").c_str()), 0);
-    setenv("UX_SHELL_FOLDER", folder_.c_str(), 1);
+    ASSERT_EQ(symlink(UX_APP_DIR "/ux-shell", FileSystemPath(folder_ + "/ux-shell").c_str()), 0);
+    setenv("UX_SHELL_FOLDER", FileSystemPath(folder_).c_str(), 1);
     StartProgram();
     ASSERT_TRUE(g_shell->Running());
     M("外形框1").SetShown(true);
@@ -156,6 +158,61 @@ TEST_F(RunBuildTest, BuildKeepsTheClassAndRemovesTheSource) {
   EXPECT_TRUE(Gone(folder_ + "/Compile/Built.java"));
   EXPECT_TRUE(FileExists(folder_ + "/Compile/Built.class"));
   EXPECT_EQ(opener().Opened(1), std::vector<std::string>{folder_ + "/Compile"});
+}
+
+// A program folder (and the shell's folder) under folders named in Chinese
+// with blanks, as a Chinese desktop's 下载 or 桌面 are, a class named in
+// Chinese with a nested class, and characters beyond GBK printed and typed.
+class RunBuildInAChineseFolderTest : public RunBuildTest {
+ protected:
+  void SetUp() override {
+    programFolderUnder_ = {"下载 目录", "程序 文件夹"};
+    RunBuildTest::SetUp();
+  }
+  // The names in the folder as the file system spells them.
+  std::set<std::string> NamesIn(const Text& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(FileSystemPath(folder)))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // The JVM option variables must not make java announce them.
+  ScopedEnv jvmOptions_{"JAVA_TOOL_OPTIONS", "-Xss4m"};
+};
+
+const Text kChineseClass =
+    "类 成绩统计{\r\n    static class 内部{ String 笑(){ return \"笑脸😀，𠀀•\"; } }\r\n"
+    "    主方法{\r\n        输出换行(new 内部().笑())；\r\n"
+    "        输出换行(\"读到：\" + new java.util.Scanner(System.in).nextLine())；\r\n    }\r\n}";
+
+TEST_F(RunBuildInAChineseFolderTest, RunReadsAndPrintsEveryCharacterAndLeavesUtf8Names) {
+  Source(kChineseClass);
+  Run();
+  EXPECT_EQ(g_className, "成绩统计");
+  ASSERT_TRUE(ConsoleShows("笑脸😀，𠀀•\n")) << LocalToUtf8(Console());
+  Type("答😀𠀀•");
+  ASSERT_TRUE(ConsoleShows("读到：答😀𠀀•\n")) << LocalToUtf8(Console());
+  // The run's deletes found the source and the class; the nested class stays.
+  EXPECT_TRUE(PollFor([&] { return NamesIn(folder_ + "/temporary").size() == 1; }));
+  EXPECT_EQ(NamesIn(folder_ + "/temporary"),
+            std::set<std::string>{FileSystemPath("成绩统计$内部.class")});
+  EXPECT_EQ(FindText(Console(), "Picked up"), 0u) << LocalToUtf8(Console());
+}
+
+TEST_F(RunBuildInAChineseFolderTest, BuildKeepsTheClassesUnderUtf8Names) {
+  Source(kChineseClass);
+  Press("按钮EX5");
+  ASSERT_TRUE(ConsoleShows("笑脸😀，𠀀•\n")) << LocalToUtf8(Console());
+  EXPECT_TRUE(Gone(folder_ + "/Compile/成绩统计.java"));
+  EXPECT_EQ(NamesIn(folder_ + "/Compile"),
+            (std::set<std::string>{FileSystemPath("成绩统计.class"),
+                                   FileSystemPath("成绩统计$内部.class")}));
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{FileSystemPath(folder_ + "/Compile")});
+  Type("答");
+  ASSERT_TRUE(ConsoleShows("读到：答\n")) << LocalToUtf8(Console());
+  // Then the shell runs the lines, in the folder named in Chinese.
+  Type("pwd");
+  ASSERT_TRUE(ConsoleShows(">pwd\n" + folder_ + "/Compile\n")) << LocalToUtf8(Console());
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {

@@ -1,5 +1,6 @@
 // The hidden shell on real pipes: ux-shell from the program folder, bash,
-// and the JDK under the GBK locale.
+// and the JDK in the shell's UTF-8 locale; texts go in and come out in the
+// local code page.
 #include "platform/shell_process.h"
 
 #include <dirent.h>
@@ -22,6 +23,7 @@
 #include "platform/shell_text.h"
 #include "platform/text.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -141,8 +143,10 @@ class ShellTest : public ::testing::Test {
     const std::string bytes = line + "\r\n";
     ASSERT_EQ(shell_.Write(bytes), bytes.size());
   }
-  void WriteFile(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(WriteWholeFile(folder_ + "/" + name, text));
+  // A source as the IDE writes it: in UTF-8, at its UTF-8 name.
+  void WriteFile(const Text& path, const Text& text) {
+    ASSERT_TRUE(
+        WriteWholeFile(path.starts_with("/") ? path : folder_ + "/" + path, LocalToUtf8(text)));
   }
   // Polls: the shell waits at its prompt within the time.
   bool IdleWithin(std::chrono::milliseconds t) {
@@ -201,8 +205,8 @@ TEST_F(ShellTest, CdChangesTheShellsFolderAndAFailedCdKeepsIt) {
       << console_.Text();
 }
 
-TEST_F(ShellTest, JavaHelloCompilesRunsAndPrintsGbk) {
-  // 你好 in the source and in the output are the GBK bytes C4 E3 BA C3.
+TEST_F(ShellTest, JavaHelloCompilesRunsAndPrintsInTheLocalCodePage) {
+  // 你好 in the output is the GBK bytes C4 E3 BA C3.
   WriteFile("Hello.java",
             "public class Hello {\r\n"
             "  public static void main(String[] args) { System.out.println(\"你好\"); }\r\n"
@@ -258,44 +262,56 @@ TEST_F(ShellTest, CompileErrorReachesTheConsole) {
   EXPECT_FALSE(FileExists(folder_ + "/Bad.class"));
 }
 
-// A class named in Chinese, in a folder named in Chinese: the IDE makes the
-// folder through ux::files (UTF-8 on disk) and writes the source under the
-// GBK spelling of its name; the shell's cd finds the folder, javac and java
-// (GBK locale) find the files.
+// A class named in Chinese with a nested class, in a folder named in
+// Chinese with a blank, in the order run and build send their lines: every
+// file has its UTF-8 name on disk, and what the commands print about them
+// shows in the local code page.
 TEST_F(ShellTest, ChineseClassInAChineseFolder) {
-  const Text work = folder_ + "/临时";
+  const Text work = folder_ + "/临时 目录";
   ASSERT_TRUE(MakeDirectory(work));
-  const Text name = "你好";
+  const Text name = "成绩统计";
   ASSERT_TRUE(IsJavaClassName(name));
-  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(work, name + ".java"),
-                                         "public class 你好 { public static void main(String[] a) "
-                                         "{ System.out.println(\"世界\"); } }"));
+  WriteFile(work + "/" + name + ".java",
+            "public class 成绩统计 { static class 内部 { String s() { return \"世界\"; } }\r\n"
+            "  public static void main(String[] a) { System.out.println(new 内部().s()); } }");
   StartShell();
-  Send("cd " + QuoteForShell(work));
-  Send("javac " + QuoteForShell(name + ".java"));
+  Send("javac " + QuoteForShell(work + "/" + name + ".java"));
+  Send("cd " + QuoteForShell(work + "/"));
   Send("java " + QuoteForShell(name));
-  ASSERT_GE(console_.WaitForFinished("java '你好'"), 0) << console_.Text();
-  EXPECT_NE(console_.Text().find(work + ">java '你好'\n世界\n"), std::string::npos)
+  ASSERT_GE(console_.WaitForFinished("java '成绩统计'"), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find(work + ">java '成绩统计'\n世界\n"), std::string::npos)
       << console_.Text();
-  const std::string classFile = ShellFileSystemPath(work, name + ".class");
-  EXPECT_TRUE(FileExistsAtSystemPath(classFile));
-  EXPECT_TRUE(DeleteFileAtSystemPath(ShellFileSystemPath(work, name + ".java")));
-  EXPECT_TRUE(DeleteFileAtSystemPath(classFile));
+  std::set<std::string> onDisk;
+  for (const auto& e : std::filesystem::directory_iterator(FileSystemPath(work)))
+    onDisk.insert(e.path().filename().string());
+  EXPECT_EQ(onDisk, (std::set<std::string>{FileSystemPath("成绩统计.java"),
+                                           FileSystemPath("成绩统计.class"),
+                                           FileSystemPath("成绩统计$内部.class")}));
+
+  Send("ls; pwd; cat " + QuoteForShell(name + ".java") + " | head -c 27; echo");
+  ASSERT_GE(console_.WaitForFinished("ls; pwd; cat '成绩统计.java' | head -c 27; echo"), 0);
+  const std::string text = console_.Text();
+  for (const std::string shown : {"成绩统计$内部.class", "成绩统计.class", "成绩统计.java",
+                                  work.c_str(), "public class 成绩统计 {"})
+    EXPECT_NE(text.find("\n" + shown + "\n"), std::string::npos) << shown << "\n" << text;
 }
 
-// The original order (javac with the whole path, cd, java) in a folder whose
-// path is ASCII.
-TEST_F(ShellTest, ChineseClassCompiledByItsWholePath) {
-  const Text name = "世界";
-  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(folder_, name + ".java"),
-                                         "public class 世界 { public static void main(String[] a) "
-                                         "{ System.out.println(\"你好\"); } }"));
+// Characters beyond GBK (an emoji, a CJK Extension B character, a bullet)
+// in a source, in what the program prints and in what it reads.
+TEST_F(ShellTest, CharactersBeyondGbkGoThroughJavacAndJava) {
+  WriteFile("Echo.java",
+            "import java.util.Scanner;\n"
+            "public class Echo { public static void main(String[] a) {\n"
+            "  System.out.println(\"笑脸😀，𠀀•\");\n"
+            "  System.out.println(\"[\" + new Scanner(System.in).nextLine() + \"]\"); } }\n");
   StartShell();
-  Send("javac " + QuoteForShell(folder_ + "/" + name + ".java"));
-  Send("cd " + QuoteForShell(folder_));
-  Send("java " + QuoteForShell(name));
-  ASSERT_GE(console_.WaitForFinished("java '世界'"), 0) << console_.Text();
-  EXPECT_NE(console_.Text().find(">java '世界'\n你好\n"), std::string::npos) << console_.Text();
+  Send("javac Echo.java");
+  ASSERT_GE(console_.WaitForFinished("javac Echo.java"), 0) << console_.Text();
+  Send("java Echo");
+  ASSERT_TRUE(console_.WaitForText(">java Echo\n笑脸😀，𠀀•\n")) << console_.Text();
+  Send("答😀𠀀•");
+  ASSERT_GE(console_.WaitForFinished("java Echo"), 0) << console_.Text();
+  EXPECT_TRUE(console_.WaitForText("[答😀𠀀•]\n")) << console_.Text();
 }
 
 // Stop ends the shell and every program it started, however that program
@@ -441,12 +457,22 @@ TEST_F(ShellTest, PiecesAreAtMost260Bytes) {
   EXPECT_GE(console_.Pieces(), 5000 / ShellProcess::kPieceSize);
 }
 
-TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAndTheGbkLocale) {
+// The JVM option variables would make every java and javac print a
+// "Picked up" line the user did not ask for.
+TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAUtf8LocaleAndNoJvmOptions) {
+  testing::ScopedEnv tool("JAVA_TOOL_OPTIONS", "-Xss4m");
+  testing::ScopedEnv jdk("JDK_JAVA_OPTIONS", "-Xss4m");
+  testing::ScopedEnv old("_JAVA_OPTIONS", "-Xss4m");
   StartShell();
   EXPECT_EQ(OpenDescriptors(shell_.Pid()), (std::set<std::string>{"0", "1", "2", "3"}));
-  Send("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '");
-  ASSERT_GE(console_.WaitForFinished("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '"), 0);
-  EXPECT_NE(console_.Text().find("[zh_CN.GBK]\n0 1 2 "), std::string::npos) << console_.Text();
+  const std::string line =
+      "echo \"[$LC_ALL|$JAVA_TOOL_OPTIONS$JDK_JAVA_OPTIONS$_JAVA_OPTIONS]\"; ls /proc/$$/fd | "
+      "tr '\\n' ' '";
+  Send(line);
+  ASSERT_GE(console_.WaitForFinished(line), 0);
+  EXPECT_TRUE(ShellLocale() == "zh_CN.UTF-8" || ShellLocale() == "C.UTF-8") << ShellLocale();
+  EXPECT_NE(console_.Text().find("[" + ShellLocale() + "|]\n0 1 2 "), std::string::npos)
+      << console_.Text();
 }
 
 // What QuoteForShell makes of a hostile text reaches the command as that
