@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -165,48 +166,71 @@ void Wake(int eventFd) {
   (void)ignored;
 }
 
-// The session of a live process from /proc/<pid>/stat (its sixth field,
-// after the name in parentheses, which may hold blanks and parentheses
-// itself); -1 for a zombie or a process that is gone.
-pid_t LiveSessionOf(const char* pid) {
+// A live process as /proc/<pid>/stat tells it: its parent and its session
+// (the fourth and sixth fields, after the name in parentheses, which may
+// hold blanks and parentheses itself). False for a zombie or a process
+// that is gone.
+bool ReadLiveProcess(pid_t pid, pid_t& parent, pid_t& session) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return false;
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf - 1);
   close(fd);
-  if (n <= 0) return -1;
+  if (n <= 0) return false;
   buf[n] = '\0';
   const char* p = std::strrchr(buf, ')');
-  int ppid = 0, pgrp = 0, session = 0;
+  int ppid = 0, pgrp = 0, sid = 0;
   char state = 0;
-  if (!p || std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
-  return state == 'Z' || state == 'X' ? -1 : static_cast<pid_t>(session);
+  if (!p || std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &sid) != 4) return false;
+  parent = static_cast<pid_t>(ppid);
+  session = static_cast<pid_t>(sid);
+  return state != 'Z' && state != 'X';
 }
 
-// Kills every process of the session, its leader's process group first.
-// A process of the session that made a group of its own (bash with job
-// control does) is found through /proc; the scan is repeated while it
-// finds new ones, since one may have forked meanwhile.
-void KillSession(pid_t leader) {
-  kill(-leader, SIGKILL);
-  kill(leader, SIGKILL);
+// Kills everything the shell started, then the shell. ux-shell is the
+// subreaper of what it starts: a process that left the shell's session, or
+// whose parent ended, is still its descendant while the shell lives. So the
+// shell is stopped first (it starts nothing more, and still adopts), its
+// descendants and the rest of its session are killed round after round
+// while new ones turn up (one may have forked meanwhile), and the shell
+// and its process group go last. A shell that ended by itself has handed
+// its orphans to the system; its session is still searched.
+void KillShellTree(pid_t shell) {
+  kill(shell, SIGSTOP);
   std::set<pid_t> killed;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 50; ++round) {
     DIR* proc = opendir("/proc");
-    if (!proc) return;
-    bool found = false;
+    if (!proc) break;
+    std::multimap<pid_t, pid_t> children;
+    std::vector<pid_t> doomed;
     while (dirent* e = readdir(proc)) {
       if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
       const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-      if (pid == leader || LiveSessionOf(e->d_name) != leader) continue;
+      pid_t parent = 0, session = 0;
+      if (pid == shell || !ReadLiveProcess(pid, parent, session)) continue;
+      children.emplace(parent, pid);
+      if (session == shell) doomed.push_back(pid);
+    }
+    closedir(proc);
+    for (std::vector<pid_t> next{shell}; !next.empty();) {
+      const pid_t parent = next.back();
+      next.pop_back();
+      for (auto [c, end] = children.equal_range(parent); c != end; ++c) {
+        doomed.push_back(c->second);
+        next.push_back(c->second);
+      }
+    }
+    bool found = false;
+    for (pid_t pid : doomed) {
       kill(pid, SIGKILL);
       if (killed.insert(pid).second) found = true;
     }
-    closedir(proc);
-    if (!found) return;
+    if (!found) break;
   }
+  kill(-shell, SIGKILL);
+  kill(shell, SIGKILL);
 }
 
 }  // namespace
@@ -283,7 +307,7 @@ bool ShellProcess::Start(Options options) {
   try {
     reader_ = std::thread([this] { ReadLoop(); });
   } catch (...) {
-    KillSession(pid_);
+    KillShellTree(pid_);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
@@ -337,7 +361,7 @@ void ShellProcess::Stop() {
   DiscardInput();
   // The shell is still our unreaped child (a zombie at worst), so pid_
   // names it, its process group and its session, and nothing else.
-  KillSession(pid_);
+  KillShellTree(pid_);
   int status = 0;
   pid_t r;
   while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {

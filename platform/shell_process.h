@@ -23,9 +23,11 @@
 // text in UTF-8.
 //
 // Stop ends the shell and everything it started: the shell leads a session
-// and a process group of its own, and Stop kills (SIGKILL) that group and
-// every process left in that session while the shell is still unreaped, so
-// neither id can have been given to another process. Linux gives a killed
+// and a process group of its own, and is the subreaper of what it starts, so
+// that a program that left the session (setsid, a daemon) stays its
+// descendant. Stop kills (SIGKILL) the shell's descendants, every process
+// left in its session, and then the shell, while the shell is still
+// unreaped, so no id can have been given to another process. Linux gives a killed
 // process no exit code of the killer's choosing; the shell's wait status
 // says "killed by signal 9". Nothing else in the IDE may reap the shell (no
 // waitpid(-1), no SIGCHLD set to SIG_IGN).
@@ -103,8 +105,8 @@ class ShellProcess {
   // drains.
   std::size_t Write(std::string_view text);
 
-  // Ends the shell for good: kills its process group and session (SIGKILL)
-  // and reaps it, closes the IDE's pipe ends and ends the reader thread.
+  // Ends the shell for good: kills its descendants, its session and its
+  // process group (SIGKILL) and reaps it, closes the IDE's pipe ends and ends the reader thread.
   // When Stop returns no callback runs and none will. Safe to call again,
   // before Start, and after the shell ended by itself. The destructor calls
   // it.

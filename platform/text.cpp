@@ -103,6 +103,29 @@ Text ReplaceAll(std::string_view text, std::string_view from, std::string_view t
   return out;
 }
 
+namespace {
+
+std::size_t Gb18030CharLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (byte(i) < 0x81 || byte(i) == 0xFF || i + 1 >= text.size()) return 1;
+  if (byte(i + 1) >= 0x30 && byte(i + 1) <= 0x39) return 4;
+  return 2;
+}
+
+}  // namespace
+
+std::size_t KeptTailStart(std::string_view text, std::size_t keep, std::size_t from) {
+  if (text.size() - from <= keep) return from;
+  const std::size_t lowest = text.size() - keep;
+  // A line feed that is the last byte would keep nothing.
+  const std::size_t lf = text.find('\n', lowest - 1);
+  if (lf != std::string_view::npos && lf + 1 < text.size()) return lf + 1;
+  const std::size_t before = text.rfind('\n', lowest - 1);
+  std::size_t i = before == std::string_view::npos ? from : std::max(from, before + 1);
+  while (i < lowest) i += Gb18030CharLength(text, i);
+  return std::min(i, text.size());
+}
+
 Text UpToZero(std::string_view bytes) {
   std::size_t n = bytes.find('\0');
   return Text(bytes.substr(0, n));

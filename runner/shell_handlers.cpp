@@ -66,7 +66,7 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr auto kFrame = std::chrono::milliseconds(16);
-  static constexpr std::size_t kMostWaiting = 1 << 20;
+  static constexpr std::size_t kMostWaiting = 1 << 18;
   // The shell's callbacks must not wait for the thread that stops it. Stop
   // and the main window's end release the reader first; a reader nobody
   // released (the shell object deleted at exit) waits no longer than this.
@@ -137,8 +137,9 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
     }
   }
 
-  // GUI thread. The next batch waits a frame from the end of this one, so
-  // the loop lays out and paints between two batches however long they take.
+  // GUI thread. The next batch waits a frame from the end of this one, the
+  // view's own work on it, layout and painting included, so the loop
+  // paints between two batches however long they take.
   // While the console is held the batch goes on filling (the pacer posts no
   // other delivery meanwhile) and is delivered when the hold ends.
   void Deliver() {
@@ -159,6 +160,12 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
       else
         OutputBox().AppendText(e.bytes);
     }
+    Ui().loop().PostAfterFrame([self = weak_from_this()] {
+      if (auto feed = self.lock()) feed->Delivered();
+    });
+  }
+
+  void Delivered() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       queued_ = false;

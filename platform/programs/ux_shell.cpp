@@ -13,6 +13,10 @@
 //   - every other line runs as /bin/bash -c <line> (/bin/sh when there is no
 //     bash), with standard input, output and error inherited, default signal
 //     handling, and the interpreter waits for it to end before it reads on.
+// It is the subreaper of what it runs: a process whose parent ended, even
+// one in a session of its own, becomes its child, so whoever ends the
+// interpreter finds everything it started among its descendants. It reaps
+// those after each command.
 // Bytes pass through unchanged: lines reach bash as they came, in the
 // shell's locale (UTF-8: the IDE converts at its end of the pipes).
 //
@@ -40,6 +44,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wordexp.h>
@@ -198,6 +203,9 @@ void RunCommand(std::string line) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  // Adopted processes that have ended.
+  while (waitpid(-1, &status, WNOHANG) > 0) {
+  }
 }
 
 bool ParseArguments(int argc, char** argv) {
@@ -232,6 +240,7 @@ int main(int argc, char** argv) {
   // A reader that went away must not end the interpreter; commands start
   // with default signal handling (DefaultSignals).
   signal(SIGPIPE, SIG_IGN);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   SetFolder(CurrentFolder());
 
   std::string line;

@@ -261,6 +261,7 @@ class GtkViewTest : public ::testing::Test {
             .Caption("自动保存")
             .On(E::Click, "check click"),
         MakeUnit("console", K::EditEx).At(200, 10, 210, 120).Multiline().ReadOnly(),
+        MakeUnit("tail", K::EditEx).At(200, 230, 210, 60).Multiline().ReadOnly().KeepNewest(64),
         // Hidden at first and listed first: once shown it still lies below.
         MakeUnit("under", K::Label)
             .At(200, 150, 120, 40)
@@ -820,6 +821,30 @@ TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
            gtk_adjustment_get_value(v) + gtk_adjustment_get_page_size(v) >=
                gtk_adjustment_get_upper(v) - 1;
   }));
+
+  // A box that keeps its newest text shows just what its unit kept: lines
+  // that left it, and then the front of a line longer than the box, leave
+  // the view too, within one frame's pieces and across frames.
+  Unit& tail = w.U("tail");
+  GtkTextBuffer* tailBuffer =
+      gtk_text_view_get_buffer(GTK_TEXT_VIEW(WidgetOf("Widgets", "tail")->FocusTarget()));
+  auto tailShown = [&] {
+    GtkTextIter s, e;
+    gtk_text_buffer_get_bounds(tailBuffer, &s, &e);
+    gchar* t = gtk_text_buffer_get_text(tailBuffer, &s, &e, FALSE);
+    std::string text = t;
+    g_free(t);
+    return text;
+  };
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "中";
+  for (const Text& burst : {all + all + all, Text("ok\n"), longLine}) {
+    for (std::size_t at = 0; at < burst.size(); at += 5) tail.AppendText(burst.substr(at, 5));
+    Settle(100);
+    EXPECT_LE(tail.text().size(), 64u);
+    EXPECT_EQ(tailShown(), LocalToUtf8(tail.text())) << tail.text();
+  }
+  EXPECT_EQ(tail.text(), longLine.substr(longLine.size() - 64));
 }
 
 // A unit shown after its window was drawn keeps its place in the stacking:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -105,6 +106,12 @@ const Text kLoops =
     "}\r\n}";
 const Text kPrintsWithoutEnd =
     "类 Prints{\r\n    主方法{\r\n        普通循环(真){ 输出换行(\"ready\")； }\r\n    }\r\n}";
+// Starts a program in a session of its own, which its own end leaves
+// running, and waits.
+const Text kStartsASessionOfItsOwn =
+    "类 Away{\r\n    主方法{\r\n        try { new ProcessBuilder(\"setsid\", \"sleep\", "
+    "\"300\").start()； } catch (Exception e) {}\r\n        输出换行(\"ready\")；\r\n"
+    "        普通循环(真){}\r\n    }\r\n}";
 Text Printer(const char* cls, const char* text) {
   return Text("类 ") + cls + "{\r\n    主方法{\r\n        输出换行(\"" + text +
          "\")；\r\n    }\r\n}";
@@ -257,6 +264,41 @@ TEST_F(RunBuildTest, StopEndsTheProgramAndEverythingTheShellStarted) {
     EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
     clock().AdvanceBy(3000);  // the toast goes
   }
+}
+
+// What the program started in a session of its own ends with it, by Stop
+// or by the main window's end; a process the shell did not start stays.
+class SessionOfItsOwnTest : public RunBuildTest {
+ protected:
+  void RunAndEnd(const std::function<void()>& end) {
+    Bystander bystander;
+    ASSERT_GT(bystander.pid(), 0);
+    Source(kStartsASessionOfItsOwn);
+    Run();
+    const pid_t shell = g_shell->Pid();
+    std::vector<ProcessInfo> started;
+    ASSERT_TRUE(PollFor([&] {
+      started = LiveStartedBy(shell);
+      return std::any_of(started.begin(), started.end(), [&](const ProcessInfo& p) {
+        return p.name == "sleep" && p.session != shell;
+      });
+    }));
+    end();
+    EXPECT_TRUE(NoneAlive(started));
+    EXPECT_TRUE(LiveStartedBy(shell).empty());
+    EXPECT_TRUE(Alive(bystander.pid()));
+  }
+};
+
+TEST_F(SessionOfItsOwnTest, StopEndsIt) {
+  RunAndEnd([&] { Stop(); });
+}
+
+TEST_F(SessionOfItsOwnTest, ClosingTheMainWindowEndsIt) {
+  RunAndEnd([&] {
+    ui().UserClosedWindow("MainWindow");
+    clock().AdvanceBy(0);
+  });
 }
 
 TEST_F(RunBuildTest, ClosingTheMainWindowEndsTheRunningProgram) {
@@ -413,7 +455,8 @@ TEST_F(RunBuildTest, RunStopCyclesLeaveNoDescriptorOrThreadBehind) {
 }
 
 // The console takes output in batches and lets a program that prints
-// faster wait at its pipe: nothing is lost or reordered on the way.
+// faster wait at its pipe: nothing is lost or reordered on the way, and it
+// keeps the newest megabyte of it from a line start.
 TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
   Source(
       "类 Lots{\r\n    主方法{\r\n        循环(整数型 i=0; i<200000; i++){\r\n"
@@ -422,9 +465,14 @@ TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
   // Nobody takes the output for a while: it piles up beyond one batch.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(ConsoleShows("line 199999\n", 60000));
+  const Text shown = Console();
+  EXPECT_LE(shown.size(), 1000u * 1000u);
+  ASSERT_EQ(shown.rfind("line ", 0), 0u) << shown.substr(0, 100);
   Text expected;
-  for (int i = 0; i < 200000; ++i) expected += "line " + std::to_string(i) + "\n";
-  EXPECT_NE(FindText(Console(), expected), 0u);
+  for (int i = std::atoi(shown.c_str() + 5); i < 200000; ++i)
+    expected += "line " + std::to_string(i) + "\n";
+  EXPECT_GT(expected.size(), 900u * 1000u);
+  EXPECT_EQ(shown.compare(0, expected.size(), expected), 0);
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellWhileAProgramPrintsFasterThanTheConsoleTakesIt) {

@@ -328,7 +328,12 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
       {"prints without end", "exec yes", "yes"},
       // Job control puts it into a process group of its own.
       {"in a process group of its own", "set -m; sleep 100 & wait", "sleep"},
+      // Sessions of their own, orphaned at once, and a daemon's double fork.
+      {"in a session of its own", "setsid -f sleep 101", "sleep"},
+      {"a daemon", "(setsid sleep 102 &); exec cat", "sleep"},
   };
+  testing::Bystander bystander;
+  ASSERT_GT(bystander.pid(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartShell();
@@ -337,7 +342,7 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
     std::vector<testing::ProcessInfo> started;
     const auto deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
-      started = testing::LiveInSession(shellPid);
+      started = testing::LiveStartedBy(shellPid);
       if (std::any_of(started.begin(), started.end(),
                       [&](const auto& p) { return p.name == c.program; }))
         break;
@@ -369,6 +374,7 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(console_.Text(), shown);
   }
+  EXPECT_TRUE(testing::Alive(bystander.pid()));
 }
 
 // A line larger than the pipe, written while the program does not read:

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +18,14 @@
 #include <string>
 #include <vector>
 
+extern "C" char** environ;
+
 namespace ux::testing {
 
 struct ProcessInfo {
   pid_t pid = -1;
   char state = 0;  // 'Z' for a zombie
+  pid_t parent = -1;
   pid_t session = -1;
   std::string name;  // the command name (comm)
 };
@@ -32,8 +40,8 @@ inline bool ReadProcess(pid_t pid, ProcessInfo& info) {
   info.pid = pid;
   info.name = stat.substr(open + 1, close - open - 1);
   std::istringstream rest(stat.substr(close + 1));
-  int ppid = 0, group = 0;
-  rest >> info.state >> ppid >> group >> info.session;
+  int group = 0;
+  rest >> info.state >> info.parent >> group >> info.session;
   return static_cast<bool>(rest);
 }
 
@@ -59,6 +67,65 @@ inline std::vector<ProcessInfo> LiveInSession(pid_t session) {
   closedir(proc);
   return found;
 }
+
+// The live processes of the session, or below its leader (children of
+// children, wherever they went), the leader itself not included.
+inline std::vector<ProcessInfo> LiveStartedBy(pid_t leader) {
+  std::vector<ProcessInfo> all;
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* e = readdir(proc)) {
+      ProcessInfo info;
+      if (e->d_name[0] >= '1' && e->d_name[0] <= '9' &&
+          ReadProcess(static_cast<pid_t>(std::atoi(e->d_name)), info))
+        all.push_back(info);
+    }
+    closedir(proc);
+  }
+  std::vector<pid_t> below{leader};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const ProcessInfo& p : all)
+      if (std::find(below.begin(), below.end(), p.parent) != below.end() &&
+          std::find(below.begin(), below.end(), p.pid) == below.end()) {
+        below.push_back(p.pid);
+        grew = true;
+      }
+  }
+  std::vector<ProcessInfo> found;
+  for (const ProcessInfo& p : all)
+    if (p.pid != leader && p.state != 'Z' && p.state != 'X' &&
+        (p.session == leader || std::find(below.begin(), below.end(), p.pid) != below.end()))
+      found.push_back(p);
+  return found;
+}
+
+// A process of the test's own, outside anything the code under test
+// started: a sleep in a session of its own. Killed and reaped by the
+// destructor.
+class Bystander {
+ public:
+  Bystander() {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    char name[] = "sleep";
+    char seconds[] = "300";
+    char* argv[] = {name, seconds, nullptr};
+    if (posix_spawn(&pid_, "/bin/sleep", nullptr, &attr, argv, environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Bystander() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Bystander(const Bystander&) = delete;
+  Bystander& operator=(const Bystander&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 inline std::size_t CountEntries(const char* folder) {
   std::size_t n = 0;

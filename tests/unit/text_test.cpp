@@ -111,6 +111,35 @@ TEST(Conversion, EveryCharacterAsIconvConvertsIt) {
   }
 }
 
+// "\x95\x32\x82\x36" is one four-byte character; read two bytes at a time
+// it would look like two characters, the second starting at its third byte.
+TEST(KeptTailStart, CutsJustAfterALineFeedOrElseAtACharacterStart) {
+  const std::string four = "\x95\x32\x82\x36";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t keep, from;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"fits", "ab\ncd", 5, 0, "ab\ncd"},
+      {"a whole line fits", "one\ntwo\nthree\n", 10, 0, "two\nthree\n"},
+      {"the next line start", "one\ntwo\nthree\n", 9, 0, "three\n"},
+      {"one line longer than the bound", "abcdefgh\n", 4, 0, "fgh\n"},
+      {"after the last line feed", "x\nabcdefgh", 4, 0, "efgh"},
+      {"two-byte characters", "中中中中", 5, 0, "中中"},
+      {"four-byte characters", four + four + four, 7, 0, four},
+      {"mixed, from a line feed", "ab\n" + four + "中" + four + "a", 8, 0, "中" + four + "a"},
+      {"from an earlier cut", "\xD0中中", 3, 1, "中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t at = KeptTailStart(c.text, c.keep, c.from);
+    ASSERT_LE(at, c.text.size());
+    EXPECT_EQ(c.text.substr(at), c.kept);
+  }
+}
+
 // Output as programs print it, cut anywhere between two reads.
 TEST(Utf8StreamToLocal, EveryCutGivesTheWholeTextAndBrokenBytesBecomeOneReplacementEach) {
   const std::string fffd = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
