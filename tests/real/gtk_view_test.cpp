@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -916,7 +917,7 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
   runtime_->Load("Dialogs");
 
   // A folder with a Chinese name: the paths cross GTK converted.
-  const Text folder = Utf8ToLocal(g_get_tmp_dir()) + "/ux_对话框";
+  const Text folder = Utf8ToLocal(g_get_tmp_dir()) + "/ux_对话框_" + std::to_string(getpid());
   MakeDirectory(folder);
   const Text file = folder + "/工程.ux";
   ASSERT_TRUE(WriteWholeFile(file, "x"));
@@ -924,7 +925,7 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
   unit.initialFolder = folder;
   std::vector<std::string> filters;
   std::string startFolder;
-  int waited = 0;
+  int waited = 0, tries = 0;
   auto chooser = [] {
     return OpenDialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
   };
@@ -951,8 +952,15 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
       [&] {
         GtkWidget* d = chooser();
         if (!d) return false;
+        // The selection lands once the chooser has loaded the folder; until
+        // then it still holds the missing name, and an answer would leave
+        // the dialog open with no step left to close it.
         gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(d), FileSystemPath(file).c_str());
-        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+        gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+        const bool selected = chosen && FileSystemPath(file) == chosen;
+        g_free(chosen);
+        if (!selected && ++tries < 600) return false;
+        gtk_dialog_response(GTK_DIALOG(d), selected ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
         return true;
       },
   };
@@ -1018,7 +1026,7 @@ TEST_F(GtkViewTest, TheFileDialogShowsItsFilterStartsInItsFolderAndTakesOnlyAFil
   runtime_->MessageBox("请选择欲寻找的目录", "错误");
   EXPECT_EQ(text, LocalToUtf8("请选择欲寻找的目录"));
   EXPECT_EQ(title, LocalToUtf8("错误"));
-  DeleteFile(file);
+  std::filesystem::remove_all(FileSystemPath(folder));
 }
 
 // ---------------------------------------------------------------- the real main window
