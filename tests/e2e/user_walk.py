@@ -71,17 +71,19 @@ KEYWORD, KEYWORD_PINYIN = "类", "lei"
 SOURCE_TAIL = (" Doubler{主方法{输出换行(\"请输入一个整数：\")；"
                "创建输入对象() 整数型 n=输入对象 输出换行(\"两倍是：\" + (n*2))；"
                "输出换行(\"你叫什么名字？\")；全局变量 name=sc.next()；"
-               "输出换行(\"你好，\" + name)；}}")
+               "输出换行(\"你好😀，\" + name)；}}")
 SOURCE = SOURCE_HEAD + KEYWORD + SOURCE_TAIL
 # The name the program asks for, typed through the input method.
 NAME_PINYIN = "zhongwen"
-# A folder of a Chinese desktop, which holds the program's folder.
-CHINESE_FOLDER = "桌面"
+# A folder of a Chinese desktop, which holds the program's folder (with a
+# blank, as a user may name one).
+CHINESE_FOLDER = "我的 桌面"
 
 
-def read_gbk(path):
+def read_local(path):
+    """A project file: the local code page, GBK held as GB18030."""
     with open(path, "rb") as f:
-        return f.read().decode("gbk", "replace")
+        return f.read().decode("gb18030", "replace")
 
 
 class Program:
@@ -265,7 +267,7 @@ class UserWalk(unittest.TestCase):
             wait_until("the dialog to close", lambda: not d.window_of_size(*DIALOG_SIZE))
             project = os.path.join(program.folder, "engineering", "demo", "Doubler.ux")
             wait_until("the project file", lambda: os.path.exists(project))
-            self.assertEqual(read_gbk(project), "类 Doubler{\r\n    主方法{\r\n\r\n    }\r\n}")
+            self.assertEqual(read_local(project), "类 Doubler{\r\n    主方法{\r\n\r\n    }\r\n}")
 
             # 3. Chinese code into the left editor, its first keyword typed
             # through the pinyin engine; its Java in the right one.
@@ -296,7 +298,7 @@ class UserWalk(unittest.TestCase):
                                     lambda: program.click(COMMAND_BOX), COMMAND_BOX_AREA,
                                     NAME_PINYIN, lambda t: t and all("一" <= c <= "鿿" for c in t))
             self.display.key("Return")
-            self.wait_console(program, "你好，" + name)
+            self.wait_console(program, "你好😀，" + name)
             self.shot("05-run")
 
             # 5. Stop ends the shell without a toast; a second Stop says there
@@ -323,10 +325,10 @@ class UserWalk(unittest.TestCase):
             def save():
                 program.click(LEFT_EDITOR)
                 d.key("ctrl+s")
-                return wait_until("the saved source", lambda: "两倍是" in read_gbk(project),
+                return wait_until("the saved source", lambda: "两倍是" in read_local(project),
                                   timeout=3)
             wait_until("a save", lambda: self._passes(save), timeout=30)
-            self.assertEqual(read_gbk(project), SOURCE)
+            self.assertEqual(read_local(project), SOURCE)
             self.shot("07-saved")
             program.click((TAB[0] + 50, TAB[1] + 16))   # the home page's tab
             before = set(d.all_windows())
