@@ -33,6 +33,12 @@ const WindowForm& NullForm() {
   return form;
 }
 
+// A window disabled by a modal wait keeps its timers running, and a page
+// that went away meanwhile is not forgotten.
+bool ReachesDisabledWindow(EventKind event) {
+  return event == EventKind::Tick || event == EventKind::PageEnded;
+}
+
 }  // namespace
 
 const char* EventName(EventKind e) {
@@ -49,6 +55,7 @@ const char* EventName(EventKind e) {
     case EventKind::KeyDown: return "key down";
     case EventKind::TabChanged: return "current tab changed";
     case EventKind::ItemChosen: return "item chosen";
+    case EventKind::PageEnded: return "page ended";
   }
   return "?";
 }
@@ -546,8 +553,7 @@ bool Runtime::CanDeliverNow() const { return !EventsHeld() && depth_ == loopBase
 
 void Runtime::Deliver(std::string window, std::string unit, EventKind event, EventArgs args) {
   if (CanDeliverNow() && queue_.empty()) {
-    // A window disabled by a modal wait keeps its timers running.
-    if (Window* w = FindWindow(window); w && (w->enabled_ || event == EventKind::Tick))
+    if (Window* w = FindWindow(window); w && (w->enabled_ || ReachesDisabledWindow(event)))
       Dispatch(*w, unit, event, args);
     return;
   }
@@ -576,7 +582,7 @@ void Runtime::DrainQueue() {
       if (Window* w = FindWindow(q.window)) Resized(*w);
       continue;
     }
-    if (Window* w = FindWindow(q.window); w && (w->enabled_ || q.event == EventKind::Tick))
+    if (Window* w = FindWindow(q.window); w && (w->enabled_ || ReachesDisabledWindow(q.event)))
       Dispatch(*w, q.unit, q.event, q.args);
   }
 }
@@ -636,6 +642,10 @@ void Runtime::WindowGotFocus(std::string_view window) {
   Window* w = FindWindow(window);
   if (!w) return;
   Deliver(std::string(window), "", EventKind::GotFocus, {});
+}
+
+void Runtime::PageEnded(Unit& webFrame) {
+  Deliver(webFrame.window().name(), webFrame.name(), EventKind::PageEnded, {});
 }
 
 // A size change made outside the program waits, like user input, for the

@@ -5,6 +5,7 @@
 #include "ide/projects.h"
 #include "ide/toast.h"
 #include "platform/handlers.h"
+#include "platform/web_frame.h"
 #include "translate/rewrite.h"
 
 namespace ux {
@@ -18,7 +19,28 @@ void TranslateSourceEditor() {
   target->ReplaceText(g_workText);
 }
 
+namespace {
+// The editor loaded again that still waits for the translation.
+const CodeEditorPage* g_emptiedEditor = nullptr;
+
+bool EditorReady(const CodeEditorPage* editor) {
+  WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
+  return frame && frame->EditorReady();
+}
+}  // namespace
+
+void NoteEditorReloaded(const CodeEditorPage* editor) { g_emptiedEditor = editor; }
+
 void OnTranslateTimer() {
+  const CodeEditorPage* target = g_sourceSide == kLeftSide ? g_rightEditor : g_leftEditor;
+  // The source is whole; only the other editor is refilled from it.
+  if (g_emptiedEditor && g_emptiedEditor != target) g_emptiedEditor = nullptr;
+  // Filled only once its editor is there, so the tick never waits for it.
+  if (g_emptiedEditor && EditorReady(target)) {
+    g_emptiedEditor = nullptr;
+    TranslateSourceEditor();
+    return;
+  }
   if (g_sourceSide == kLeftSide && g_leftEditor->TakeModifiedFlag()) TranslateSourceEditor();
   if (g_sourceSide == kRightSide && g_rightEditor->TakeModifiedFlag()) TranslateSourceEditor();
 }

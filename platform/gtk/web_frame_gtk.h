@@ -34,9 +34,9 @@ class WebFrameGtk : public WebFrame {
   // A file:// address is read when Navigate is called, and the page is
   // loaded from those bytes with the file's address: rewriting the file
   // afterwards does not change what this frame shows. Other addresses load
-  // as usual. Returns at once. The same page is loaded again when the page's
-  // process ends other than by the program's own request.
+  // as usual. Returns at once. Reload loads those same bytes again.
   void Navigate(const Text& url) override;
+  void LoadPageAgain() override;
   // Sends the script and returns: the page runs scripts in the order they
   // come, and every read of the page first waits for the scripts sent
   // before it, so a caller sees the script's effects as if it had waited.
