@@ -1,5 +1,7 @@
 #include "translate/driver.h"
 
+#include <set>
+
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
 #include "ide/projects.h"
@@ -20,8 +22,8 @@ void TranslateSourceEditor() {
 }
 
 namespace {
-// The editor loaded again that still waits for the translation.
-const CodeEditorPage* g_emptiedEditor = nullptr;
+// The left or right editor, or both, loaded again and still empty.
+std::set<const CodeEditorPage*> g_emptied;
 
 bool EditorReady(const CodeEditorPage* editor) {
   WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
@@ -29,15 +31,18 @@ bool EditorReady(const CodeEditorPage* editor) {
 }
 }  // namespace
 
-void NoteEditorReloaded(const CodeEditorPage* editor) { g_emptiedEditor = editor; }
+void NoteEditorReloaded(const CodeEditorPage* editor) {
+  if (editor == g_leftEditor || editor == g_rightEditor) g_emptied.insert(editor);
+}
 
 void OnTranslateTimer() {
-  const CodeEditorPage* target = g_sourceSide == kLeftSide ? g_rightEditor : g_leftEditor;
-  // The source is whole; only the other editor is refilled from it.
-  if (g_emptiedEditor && g_emptiedEditor != target) g_emptiedEditor = nullptr;
+  const bool left = g_sourceSide == kLeftSide;
+  // Only the other editor is refilled from the source, whatever the source holds.
+  g_emptied.erase(left ? g_leftEditor : g_rightEditor);
+  const CodeEditorPage* target = left ? g_rightEditor : g_leftEditor;
   // Filled only once its editor is there, so the tick never waits for it.
-  if (g_emptiedEditor && EditorReady(target)) {
-    g_emptiedEditor = nullptr;
+  if (g_emptied.count(target) && EditorReady(target)) {
+    g_emptied.erase(target);
     TranslateSourceEditor();
     return;
   }

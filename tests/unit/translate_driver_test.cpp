@@ -85,6 +85,14 @@ TEST_F(TranslateDriverTest, AnEditorLoadedAgainIsRefilledAtTheNextTick) {
     ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
     clock().AdvanceBy(1000);
   }
+  // Both at once, the target first: the target still follows the source,
+  // empty now.
+  ASSERT_EQ(g_sourceSide, "左边");
+  ASSERT_NE(RightFrame().EditorText(), "\n");
+  RightFrame().EndPageProcess();
+  LeftFrame().EndPageProcess();
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(), "\n");
 }
 
 }  // namespace
