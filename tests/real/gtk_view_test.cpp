@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/code_editor_page.h"
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
@@ -35,6 +36,7 @@
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
+#include "support/processes.h"
 
 namespace ux {
 namespace {
@@ -1545,6 +1547,41 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   g_object_unref(after);
   g_object_unref(shown);
   g_object_unref(editor);
+}
+
+// Killed from outside, each page process takes its editors down, and each
+// comes back through the program's handlers with the toast: the source
+// empty, the Java side filled again at the next tick.
+TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
+  const Text java = g_rightEditor->GetText();
+  ASSERT_NE(java.find("public class"), Text::npos);
+  auto toast = [&] {
+    return runtime_->IsLoaded("ToastWindow") ? runtime_->U("ToastWindow", "标签EX2").text() : "";
+  };
+  auto ready = [&] {
+    WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
+    WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
+    return left && right && left->EditorReady() && right->EditorReady();
+  };
+  bool sourceCame = false, javaCame = false;
+  for (pid_t pid : ux::testing::PageProcesses()) {
+    ASSERT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    // A page process of a window an earlier test closed says nothing.
+    if (!Pump([&] { return toast() == "编 辑 器 出 错 , 已 重 新 载 入"; }, 10000)) continue;
+    ASSERT_TRUE(Pump(ready, 30000));
+    if (g_leftEditor->GetText().empty()) {
+      sourceCame = true;
+      EXPECT_EQ(g_rightEditor->GetText(), java);
+      OnHomeExampleFirstProgram();  // the source again, for the other process
+      ASSERT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
+    } else {
+      javaCame = true;
+      EXPECT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
+    }
+  }
+  EXPECT_TRUE(sourceCame);
+  EXPECT_TRUE(javaCame);
 }
 
 // ---------------------------------------------------------------- the loop

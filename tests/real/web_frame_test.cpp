@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "support/frame_directory.h"
+#include "support/processes.h"
 
 namespace ux {
 namespace {
@@ -60,36 +61,7 @@ struct Host {
 };
 
 using Directory = ux::testing::FrameDirectory;
-
-// The page processes below this test program (WebKit starts them, maybe
-// through a sandbox in between).
-std::vector<pid_t> PageProcesses() {
-  std::map<pid_t, std::pair<pid_t, std::string>> parentAndName;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    pid_t parent = 0;
-    char state = 0;
-    std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
-    parentAndName[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
-  }
-  std::vector<pid_t> found;
-  for (const auto& [pid, pn] : parentAndName) {
-    if (pn.second.rfind("WebKitWebProces", 0) != 0) continue;
-    for (pid_t up = pn.first; up > 1 && parentAndName.count(up); up = parentAndName[up].first) {
-      if (up == getpid()) {
-        found.push_back(pid);
-        break;
-      }
-    }
-  }
-  return found;
-}
+using ux::testing::PageProcesses;
 
 // The frames whose page process ended, in the order they said so.
 std::vector<WebFrame*> g_ended;

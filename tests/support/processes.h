@@ -4,11 +4,13 @@
 
 #include <dirent.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ namespace ux::testing {
 struct ProcessInfo {
   pid_t pid = -1;
   char state = 0;  // 'Z' for a zombie
+  pid_t parent = -1;
   pid_t session = -1;
   std::string name;  // the command name (comm)
 };
@@ -32,8 +35,8 @@ inline bool ReadProcess(pid_t pid, ProcessInfo& info) {
   info.pid = pid;
   info.name = stat.substr(open + 1, close - open - 1);
   std::istringstream rest(stat.substr(close + 1));
-  int ppid = 0, group = 0;
-  rest >> info.state >> ppid >> group >> info.session;
+  int group = 0;
+  rest >> info.state >> info.parent >> group >> info.session;
   return static_cast<bool>(rest);
 }
 
@@ -44,19 +47,45 @@ inline bool Alive(pid_t pid) {
   return ReadProcess(pid, info) && info.state != 'Z' && info.state != 'X';
 }
 
-// The live processes of the session, its leader included.
-inline std::vector<ProcessInfo> LiveInSession(pid_t session) {
+// Every live process.
+inline std::vector<ProcessInfo> LiveProcesses() {
   std::vector<ProcessInfo> found;
   DIR* proc = opendir("/proc");
   if (!proc) return found;
   while (dirent* e = readdir(proc)) {
     if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
     ProcessInfo info;
-    if (ReadProcess(static_cast<pid_t>(std::atoi(e->d_name)), info) && info.session == session &&
-        info.state != 'Z' && info.state != 'X')
+    if (ReadProcess(static_cast<pid_t>(std::atoi(e->d_name)), info) && info.state != 'Z' &&
+        info.state != 'X')
       found.push_back(info);
   }
   closedir(proc);
+  return found;
+}
+
+// The live processes of the session, its leader included.
+inline std::vector<ProcessInfo> LiveInSession(pid_t session) {
+  std::vector<ProcessInfo> found;
+  for (const ProcessInfo& info : LiveProcesses())
+    if (info.session == session) found.push_back(info);
+  return found;
+}
+
+// The web page processes below this test program (WebKit starts them,
+// maybe through a sandbox in between).
+inline std::vector<pid_t> PageProcesses() {
+  std::map<pid_t, ProcessInfo> all;
+  for (const ProcessInfo& info : LiveProcesses()) all[info.pid] = info;
+  std::vector<pid_t> found;
+  for (const auto& [pid, info] : all) {
+    if (info.name.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = info.parent; up > 1 && all.count(up); up = all[up].parent) {
+      if (up == getpid()) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
   return found;
 }
 
