@@ -33,12 +33,6 @@ const WindowForm& NullForm() {
   return form;
 }
 
-// A window disabled by a modal wait keeps its timers running, and a page
-// that went away meanwhile is not forgotten.
-bool ReachesDisabledWindow(EventKind event) {
-  return event == EventKind::Tick || event == EventKind::PageEnded;
-}
-
 }  // namespace
 
 const char* EventName(EventKind e) {
@@ -553,7 +547,8 @@ bool Runtime::CanDeliverNow() const { return !EventsHeld() && depth_ == loopBase
 
 void Runtime::Deliver(std::string window, std::string unit, EventKind event, EventArgs args) {
   if (CanDeliverNow() && queue_.empty()) {
-    if (Window* w = FindWindow(window); w && (w->enabled_ || ReachesDisabledWindow(event)))
+    // A window disabled by a modal wait keeps its timers running.
+    if (Window* w = FindWindow(window); w && (w->enabled_ || event == EventKind::Tick))
       Dispatch(*w, unit, event, args);
     return;
   }
@@ -582,7 +577,7 @@ void Runtime::DrainQueue() {
       if (Window* w = FindWindow(q.window)) Resized(*w);
       continue;
     }
-    if (Window* w = FindWindow(q.window); w && (w->enabled_ || ReachesDisabledWindow(q.event)))
+    if (Window* w = FindWindow(q.window); w && (w->enabled_ || q.event == EventKind::Tick))
       Dispatch(*w, q.unit, q.event, q.args);
   }
 }
