@@ -36,7 +36,6 @@ class WebFrameGtk : public WebFrame {
   // afterwards does not change what this frame shows. Other addresses load
   // as usual. Returns at once. Reload loads those same bytes again.
   void Navigate(const Text& url) override;
-  void LoadPageAgain() override;
   // Sends the script and returns: the page runs scripts in the order they
   // come, and every read of the page first waits for the scripts sent
   // before it, so a caller sees the script's effects as if it had waited.
@@ -61,6 +60,7 @@ class WebFrameGtk : public WebFrame {
   struct ScriptRun;
 
  private:
+  void LoadPageAgain() override;
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
   // Sets *changesAtAnswer to the count of the page's changes when the
