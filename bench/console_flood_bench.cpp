@@ -1,14 +1,23 @@
-// A program that prints 50 MB, run in the whole system on the GTK view (run
-// under Xvfb): the real forms and handlers, the real console widget, the
-// real shell and JDK. While it prints, the bench watches how the GUI thread
-// keeps up (its own 100 ms timeout, a low-priority one that starves first,
-// painted frames, the translation and tip timers), the process's resident
-// memory, and then how quickly Stop ends a second run. The same program's
-// output read from a pipe into nothing is the reference, measured in the
-// same run: the machines are shared and noisy.
+// A program that never stops printing, run for a minute in the whole system
+// on the GTK view (run under Xvfb): the real forms and handlers, the real
+// console widget, the real shell and JDK. While it prints, the bench
+// watches the process's resident memory, how the GUI thread keeps up (its
+// own 100 ms timeout, a low-priority one that starves first, painted frames,
+// the translation and tip timers, a read of the left editor's page), and
+// how fast the console takes the output in. Then Stop is pressed, the
+// console is emptied with Enter in the command box, and the memory is
+// looked at again. The same program's output read from a pipe into nothing
+// is the reference, measured in the same run: the machines are shared and
+// noisy.
+//
+//   ux_bench_console_flood [line bytes [seconds [memory guard MB]]]
+//
+// The guard presses Stop early when the memory grows past it, so a build
+// whose console keeps everything does not take the machine.
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,12 +49,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kProgramBytes = 50 * 1000 * 1000;
-// Lines of 100 bytes by default (99 characters and "\n"); the first
-// argument asks for others (long lines wrap in the console).
+// Lines of 100 bytes by default (99 characters and "\n"; a few more once
+// the counter passes 8 digits); the first argument asks for others.
 std::size_t g_lineBytes = 100;
-int Lines() { return static_cast<int>(kProgramBytes / g_lineBytes); }
+double g_floodSeconds = 60;
+double g_guardMb = 2500;
 constexpr int kProbeMs = 100;
+// The steady rate is taken from here on (the JVM and its compiler warm up
+// before).
+constexpr double kSteadyFrom = 5;
 
 double Since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -61,25 +71,22 @@ void Phase(const char* what) { std::fprintf(stderr, "[%7.2f s] %s\n", Since(g_be
 double Mb(double bytes) { return bytes / 1e6; }
 double KbToMb(long kb) { return static_cast<double>(kb) / 1e3; }
 
-long StatusKb(const char* field) {
+long RssKb() {
   std::ifstream in("/proc/self/status");
   std::string line;
-  const std::size_t n = std::strlen(field);
   while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
   return -1;
 }
 
-long RssKb() { return StatusKb("VmRSS"); }
-
-// The Chinese source: a loop of println calls of ASCII lines (fixed
-// letters and a 7-digit counter), g_lineBytes with the line feed.
+// The Chinese source: an endless loop of println calls of ASCII lines
+// (fixed letters and a counter).
 ux::Text FloodSource() {
   std::string fixed;
   for (int i = 0; fixed.size() < g_lineBytes - 8; ++i) fixed += static_cast<char>('a' + i % 26);
-  return "类 Flood{\r\n    主方法{\r\n        循环(整数型 i=0; i<" + std::to_string(Lines()) +
-         "; i++){\r\n            输出换行(\"" + fixed +
-         "\" + (1000000 + i))；\r\n        }\r\n    }\r\n}";
+  return "类 Flood{\r\n    主方法{\r\n        长整型 i = 1000000；\r\n        普通循环(真){\r\n"
+         "            输出换行(\"" +
+         fixed + "\" + i)；\r\n            i++；\r\n        }\r\n    }\r\n}";
 }
 
 // Counts the lookups of the left editor's frame: the translation tick makes
@@ -163,56 +170,47 @@ struct Watch {
 Watch* g_watch = nullptr;
 
 ux::Unit& M(const char* unit) { return ux::Ui().U("MainWindow", unit); }
-std::size_t ConsoleSize() { return M("编辑框EX1").text().size(); }
 
-// When the console's text last changed. Looked at from the probe too: the
-// output may arrive while a handler runs a loop of its own.
-// Also when it passed 10 and 40 MB: the rate between the two is the steady
-// one, apart from the start of the JVM and its compiler.
-constexpr std::size_t kSteadyFrom = 10 * 1000 * 1000, kSteadyTo = 40 * 1000 * 1000;
-struct Growth {
-  std::size_t size = 0;
-  Clock::time_point first{}, last{}, from{}, to{};
-  void Reset() { *this = Growth{ConsoleSize()}; }
-  void Look() {
-    const std::size_t n = ConsoleSize();
-    if (n == size) return;
-    size = n;
-    last = Clock::now();
-    if (first == Clock::time_point{}) first = last;
-    if (from == Clock::time_point{} && n >= kSteadyFrom) from = last;
-    if (to == Clock::time_point{} && n >= kSteadyTo) to = last;
-  }
-  double SteadyMbPerSecond() const {
-    const double s = std::chrono::duration<double>(to - from).count();
-    return s > 0 ? static_cast<double>(kSteadyTo - kSteadyFrom) / 1e6 / s : 0;
-  }
+// Bytes that went into the console's text view, counted as GTK inserts
+// them (the output is ASCII: as many bytes as in the local code page).
+struct Received {
+  std::size_t bytes = 0, atSteady = 0;
+  Clock::time_point first{}, last{}, steady{};
+  Clock::time_point runStart{};
 };
-Growth* g_growth = nullptr;
+Received g_received;
+
+void OnConsoleInsert(GtkTextBuffer*, GtkTextIter*, gchar*, gint len, gpointer) {
+  Received& r = g_received;
+  if (r.runStart == Clock::time_point{}) return;
+  r.bytes += static_cast<std::size_t>(len);
+  r.last = Clock::now();
+  if (r.first == Clock::time_point{}) r.first = r.last;
+  if (r.steady == Clock::time_point{} && Since(r.first) >= kSteadyFrom) {
+    r.steady = r.last;
+    r.atSteady = r.bytes;
+  }
+}
 
 // Stop pressed as a click comes: from the loop, inside whatever the GUI
-// thread runs then (a handler's own loop included), once the console holds
-// `at` bytes. The shell is looked at from the loop as well.
+// thread runs then (a handler's own loop included), once the flood has run
+// its time or the memory passed the guard.
 struct StopPress {
-  std::size_t at = 0;
+  Clock::time_point due{};
+  long guardKb = 0;
   pid_t shell = -1;
-  bool pressed = false, gone = false;
-  std::size_t sizeAtPress = 0;
+  bool pressed = false, byGuard = false, gone = false;
   Clock::time_point when{};
   double handler = 0, goneAfter = 0;
-  Growth after;  // the console from the press on
   void Look() {
-    if (!pressed && ConsoleSize() >= at) {
+    if (!pressed && (Clock::now() >= due || RssKb() > guardKb)) {
       pressed = true;
-      sizeAtPress = ConsoleSize();
-      after.Reset();
-      when = after.last = Clock::now();
+      byGuard = Clock::now() < due;
+      when = Clock::now();
       ux::Ui().UserEvent("MainWindow", "按钮EX8", ux::EventKind::Press);
       handler = Since(when);
     }
-    if (!pressed) return;
-    after.Look();
-    if (!gone && kill(shell, 0) != 0) {
+    if (pressed && !gone && kill(shell, 0) != 0) {
       gone = true;
       goneAfter = Since(when);
     }
@@ -222,7 +220,6 @@ StopPress* g_stopPress = nullptr;
 
 gboolean OnProbe(gpointer) {
   if (g_stopPress) g_stopPress->Look();
-  if (g_growth) g_growth->Look();
   if (g_watch) g_watch->probe.Ran(g_watch->start);
   return G_SOURCE_CONTINUE;
 }
@@ -271,31 +268,50 @@ GtkWidget* MainToplevel() {
   return found;
 }
 
-// The reference: the compiled program's output read from a pipe and dropped.
+// The reference: the compiled program's output read from a pipe and
+// dropped for a while; the steady rate as in the IDE.
 struct PipeFigures {
-  double toFirst = 0, toLast = 0, toSteadyFrom = 0, toSteadyTo = 0;  // seconds from the start
-  std::size_t bytes = 0;
+  double toFirst = 0, seconds = 0;
+  std::size_t bytes = 0, steadyBytes = 0;
   double SteadyMbPerSecond() const {
-    const double s = toSteadyTo - toSteadyFrom;
-    return s > 0 ? static_cast<double>(kSteadyTo - kSteadyFrom) / 1e6 / s : 0;
+    return seconds > kSteadyFrom ? Mb(static_cast<double>(steadyBytes)) / (seconds - kSteadyFrom)
+                                 : 0;
   }
 };
 
-PipeFigures PipeToNothing(const fs::path& classFolder) {
-  const std::string command = "cd '" + classFolder.string() + "' && LC_ALL=zh_CN.GBK java Flood";
+PipeFigures PipeToNothing(const fs::path& classFolder, double seconds) {
   PipeFigures f;
+  int ends[2];
+  if (pipe(ends) != 0) return f;
+  const std::string command =
+      "cd '" + classFolder.string() + "' && LC_ALL=zh_CN.GBK exec java Flood";
   const auto t0 = Clock::now();
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return f;
-  std::vector<char> buf(1 << 16);
-  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) {
-    if (f.bytes == 0) f.toFirst = Since(t0);
-    if (f.bytes < kSteadyFrom && f.bytes + n >= kSteadyFrom) f.toSteadyFrom = Since(t0);
-    if (f.bytes < kSteadyTo && f.bytes + n >= kSteadyTo) f.toSteadyTo = Since(t0);
-    f.bytes += n;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
-  f.toLast = Since(t0);
-  pclose(p);
+  close(ends[1]);
+  std::vector<char> buf(1 << 16);
+  Clock::time_point first{};
+  for (ssize_t n; (n = read(ends[0], buf.data(), buf.size())) > 0;) {
+    if (f.bytes == 0) {
+      first = Clock::now();
+      f.toFirst = Since(t0);
+    }
+    f.bytes += static_cast<std::size_t>(n);
+    if (Since(first) >= kSteadyFrom) f.steadyBytes += static_cast<std::size_t>(n);
+    if (Since(first) >= seconds) break;
+  }
+  f.seconds = Since(first);
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(ends[0]);
   return f;
 }
 
@@ -361,6 +377,8 @@ void PrintWatch(const char* what, const Watch& w, double seconds, int leftLookup
 int main(int argc, char** argv) {
   if (argc > 1)
     g_lineBytes = std::clamp<std::size_t>(std::strtoul(argv[1], nullptr, 10), 20, 100000);
+  if (argc > 2) g_floodSeconds = std::clamp(std::atof(argv[2]), 5.0, 600.0);
+  if (argc > 3) g_guardMb = std::max(std::atof(argv[3]), 100.0);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;
@@ -418,7 +436,7 @@ int main(int argc, char** argv) {
     g_signal_connect(gtk_widget_get_frame_clock(top), "after-paint", G_CALLBACK(OnAfterPaint),
                      nullptr);
     GtkTextBuffer* consoleBuffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(consoleView));
-    GtkAdjustment* consoleScroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(consoleView));
+    g_signal_connect(consoleBuffer, "insert-text", G_CALLBACK(OnConsoleInsert), nullptr);
 
     // The source in the left editor; the translation tick writes the Java.
     ux::g_leftEditor->Clear();
@@ -428,7 +446,7 @@ int main(int argc, char** argv) {
             [&] {
               java = ux::g_rightEditor->GetText();
               return ux::FindText(java, "public class Flood{") != 0 &&
-                     ux::FindText(java, "System.out.println(") != 0;
+                     ux::FindText(java, "while(true)") != 0;
             },
             30)) {
       std::fprintf(stderr, "the translation did not come\n");
@@ -441,8 +459,6 @@ int main(int argc, char** argv) {
     M("选择夹EX1").SetCurrentPage(3);
     RunLoopUntil([&] { return gtk_widget_get_mapped(consoleView); }, 10);
     RunLoopFor(0.5);
-    const int consoleWidth = gtk_widget_get_allocated_width(consoleView);
-    const int consoleHeight = gtk_widget_get_allocated_height(consoleView);
 
     // The reference, from the same Java text; once more at the end.
     std::ofstream(ref / "Flood.java", std::ios::binary) << java;
@@ -451,7 +467,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "javac failed on the translated program\n");
       return 1;
     }
-    const PipeFigures refBefore = PipeToNothing(ref);
+    const double refSeconds = std::min(g_floodSeconds, 15.0);
+    const PipeFigures refBefore = PipeToNothing(ref, refSeconds);
     Phase("reference measured");
 
     g_timeout_add(kProbeMs, OnProbe, nullptr);
@@ -469,8 +486,10 @@ int main(int argc, char** argv) {
     const int restLookups = directory.leftLookups - lookups;
     Phase("at rest measured");
 
-    // Run 1: the whole 50 MB. The run handler itself keeps the GUI thread
-    // for its own pauses; the output is watched from its return.
+    // The flood. The run handler itself keeps the GUI thread for its own
+    // pauses; the output is watched from its return. Every second the
+    // left editor's text is read, a round trip through the GUI thread and
+    // the page.
     RunLoopFor(0.5);
     const long rssBeforeKb = RssKb();
     rss.TakePeakKb();
@@ -481,150 +500,98 @@ int main(int argc, char** argv) {
     Phase("run pressed; its handler has returned");
     watch.Reset();
     lookups = directory.leftLookups;
-    Growth growth;
-    growth.Reset();
-    g_growth = &growth;
-    const std::string lastLine = std::to_string(1000000 + Lines() - 1) + "\n";
-    auto sawEverything = [&] {
-      growth.Look();
-      const std::size_t n = growth.size;
-      // The shell's prompt follows the last line; look only at the tail.
-      const ux::Text& text = M("编辑框EX1").text();
-      return n >= kProgramBytes && text.find(lastLine, n - 4096) != ux::Text::npos;
-    };
-    const bool complete = RunLoopUntil(sawEverything, 900);
-    g_growth = nullptr;
-    Phase(complete ? "the last line is in the console" : "gave up waiting for the last line");
-    const double floodSeconds = Since(watch.start);
-    const Watch during = watch;
-    const int floodLookups = directory.leftLookups - lookups;
-    const double firstToLast = std::chrono::duration<double>(growth.last - growth.first).count();
-    const double pressToLast = std::chrono::duration<double>(growth.last - runPressed).count();
-    const std::size_t consoleBytes = ConsoleSize();
-    const long rssPeakKb = rss.TakePeakKb();
-
-    // The text view lays the lines out after they came; the view follows
-    // the end. Settled: the height has not changed for 2 s.
-    watch.Reset();
-    lookups = directory.leftLookups;
-    double height = -1;
-    auto heightChanged = Clock::now();
-    const bool laidOut = RunLoopUntil(
-        [&] {
-          if (gtk_adjustment_get_upper(consoleScroll) != height) {
-            height = gtk_adjustment_get_upper(consoleScroll);
-            heightChanged = Clock::now();
-          }
-          return Since(heightChanged) > 2.0;
-        },
-        300);
-    Phase(laidOut ? "the console is laid out" : "gave up waiting for the console's layout");
-    const double layoutSeconds = std::chrono::duration<double>(heightChanged - watch.start).count();
-    const Watch layout = watch;
-    const int layoutLookups = directory.leftLookups - lookups;
-    const double endValue = gtk_adjustment_get_value(consoleScroll);
-    const double endPage = gtk_adjustment_get_page_size(consoleScroll);
-    const double endUpper = gtk_adjustment_get_upper(consoleScroll);
-    const bool atEnd = endValue + endPage >= endUpper - 1;
-    const int viewChars = gtk_text_buffer_get_char_count(consoleBuffer);
-    const std::size_t modelBytes = ConsoleSize();
-    const long rssLaidOutKb = RssKb();
-    const long rssLayoutPeakKb = rss.TakePeakKb();
-
-    // Run 2: the same program, stopped once 10 MB have reached the console.
-    // A press may wait in the runtime's queue behind other work: the run has
-    // begun once its last step has emptied the console.
-    ux::Ui().UserEvent("MainWindow", "按钮EX6", ux::EventKind::Press);
-    Phase("second run pressed");
+    g_received = Received{};
+    g_received.runStart = Clock::now();
     StopPress stop;
-    stop.at = 10 * 1000 * 1000;
+    stop.due = Clock::now() + std::chrono::milliseconds(static_cast<int>(g_floodSeconds * 1000));
+    stop.guardKb = rssBeforeKb + static_cast<long>(g_guardMb * 1000);
     stop.shell = ux::g_shell->Pid();
-    bool reached = RunLoopUntil([] { return ConsoleSize() < kProgramBytes / 2; }, 300);
-    if (reached) {
-      g_stopPress = &stop;
-      reached = RunLoopUntil(
-          [&] {
-            stop.Look();
-            return stop.gone;
-          },
-          300);
-      Phase("stop pressed; the shell is gone");
-      // The console stops growing once what was read before Stop is shown.
-      RunLoopUntil(
-          [&] {
-            stop.Look();
-            return Since(stop.after.last) > 2.0;
-          },
-          120);
-      g_stopPress = nullptr;
-      Phase("the console has stopped growing");
-    }
+    g_stopPress = &stop;
+    std::vector<double> editorReads;
+    auto nextRead = Clock::now() + std::chrono::seconds(1);
+    const bool stopped = RunLoopUntil(
+        [&] {
+          if (!stop.pressed && Clock::now() >= nextRead) {
+            const auto t0 = Clock::now();
+            ux::g_leftEditor->GetText();
+            editorReads.push_back(Since(t0));
+            nextRead = Clock::now() + std::chrono::seconds(1);
+          }
+          return stop.gone;
+        },
+        g_floodSeconds + 120);
+    const double floodSeconds = std::chrono::duration<double>(stop.when - watch.start).count();
+    const Watch during = watch;
+    // The editor reads look the frame up as well.
+    const int floodLookups = directory.leftLookups - lookups - static_cast<int>(editorReads.size());
+    const long rssPeakKb = rss.TakePeakKb();
+    const Received atStop = g_received;
+    Phase(stopped ? "stop pressed; the shell is gone" : "the shell did not go");
+    // The console stops growing once what was read before Stop is shown.
+    RunLoopUntil([&] { return Since(std::max(g_received.last, stop.when)) > 2.0; }, 60);
+    g_stopPress = nullptr;
     g_watch = nullptr;
-    const std::size_t atStop = stop.sizeAtPress;
-    const double stillGrowing = std::chrono::duration<double>(stop.after.last - stop.when).count();
-    const std::size_t afterStop = ConsoleSize();
+    const double grewAfterStop =
+        std::max(0.0, std::chrono::duration<double>(g_received.last - stop.when).count());
+    const std::size_t bytesAfterStop = g_received.bytes - atStop.bytes;
     const long rssAfterStopKb = RssKb();
+    const std::size_t modelBytes = M("编辑框EX1").text().size();
+    const int viewChars = gtk_text_buffer_get_char_count(consoleBuffer);
+    Phase("the console has stopped growing");
+
+    // Enter in the command box empties the console (and sends an empty
+    // line to a new shell); the memory a few seconds later.
+    M("编辑框EX2").SetShown(true);
+    M("编辑框EX2").SetText("");
+    runtime.UserKey("MainWindow", "编辑框EX2", 13, 0);
+    RunLoopFor(3.0);
+    const long rssClearedKb = RssKb();
+    Phase("the console was emptied");
     EndStrayPrograms(root);
-    const PipeFigures refAfter = PipeToNothing(ref);
+    const PipeFigures refAfter = PipeToNothing(ref, refSeconds);
     Phase("reference measured again");
 
     // --- the figures -------------------------------------------------------
-    std::printf(
-        "A program printing %d lines of %zu bytes (%.0f MB) into the console (a text "
-        "view of %dx%d px)\n",
-        Lines(), g_lineBytes, Mb(kProgramBytes), consoleWidth, consoleHeight);
-    for (const PipeFigures* r : {&refBefore, &refAfter}) {
+    const Received& r = atStop;
+    const double steadySeconds = std::chrono::duration<double>(r.last - r.steady).count();
+    const double ideRate =
+        steadySeconds > 0 ? Mb(static_cast<double>(r.bytes - r.atSteady)) / steadySeconds : 0;
+    std::printf("A program printing lines of %zu bytes without end, %.0f s into the console\n",
+                g_lineBytes, g_floodSeconds);
+    for (const PipeFigures* p : {&refBefore, &refAfter})
       std::printf(
-          "  reference (%s), java into a pipe read and dropped: %.1f MB, first byte after "
-          "%.2f s, first to last byte %.2f s (%.1f MB/s)\n",
-          r == &refBefore ? "before" : "after", Mb(static_cast<double>(r->bytes)), r->toFirst,
-          r->toLast - r->toFirst,
-          Mb(static_cast<double>(r->bytes)) / std::max(r->toLast - r->toFirst, 1e-9));
-    }
-    std::printf(
-        "  in the IDE%s: first to last byte in the console %.2f s (%.1f MB/s); Run press "
-        "to last byte %.2f s, of which the Run handler holds the GUI thread %.2f s\n",
-        complete ? "" : " [the last line NEVER CAME]", firstToLast,
-        Mb(static_cast<double>(consoleBytes)) / std::max(firstToLast, 1e-9), pressToLast,
-        runHandler);
+          "  reference (%s), java into a pipe read and dropped for %.0f s: first byte after "
+          "%.2f s, %.1f MB, steady %.1f MB/s\n",
+          p == &refBefore ? "before" : "after", p->seconds, p->toFirst,
+          Mb(static_cast<double>(p->bytes)), p->SteadyMbPerSecond());
     const double refMean = (refBefore.SteadyMbPerSecond() + refAfter.SteadyMbPerSecond()) / 2;
     std::printf(
-        "  steady rate from 10 to 40 MB: IDE %.1f MB/s, reference %.1f / %.1f MB/s; "
-        "IDE / reference mean %.2fx\n",
-        growth.SteadyMbPerSecond(), refBefore.SteadyMbPerSecond(), refAfter.SteadyMbPerSecond(),
-        growth.SteadyMbPerSecond() / std::max(refMean, 1e-9));
+        "  in the IDE: %.1f MB into the console in %.1f s; steady %.1f MB/s; IDE / reference "
+        "mean %.2fx; the Run handler held the GUI thread %.2f s\n",
+        Mb(static_cast<double>(r.bytes)), floodSeconds, ideRate, ideRate / std::max(refMean, 1e-9),
+        runHandler);
     PrintWatch("GUI at rest", rest, restSeconds, restLookups);
     PrintWatch("GUI while the program prints", during, floodSeconds, floodLookups);
-    PrintWatch("GUI while the console lays the text out", layout, layoutSeconds, layoutLookups);
+    std::printf("    reading the left editor's text (every second): p50 %.0f / worst %.0f ms\n",
+                Percentile(editorReads, 0.5) * 1000, Worst(editorReads) * 1000);
     std::printf(
-        "  console laid out %.1f s after the last byte%s; view at the end: %s (%.0f + %.0f "
-        "of %.0f px); text view holds %d characters, the model %zu bytes\n",
-        layoutSeconds, laidOut ? "" : " [NOT SETTLED]", atEnd ? "yes" : "NO", endValue, endPage,
-        endUpper, viewChars, modelBytes);
+        "  memory (VmRSS): before the run %.0f MB; peak while printing %.0f MB (+%.0f MB)%s; "
+        "after Stop %.0f MB (+%.0f MB); after the console was emptied %.0f MB (+%.0f MB)\n",
+        KbToMb(rssBeforeKb), KbToMb(rssPeakKb), KbToMb(rssPeakKb - rssBeforeKb),
+        stop.byGuard ? " [THE GUARD PRESSED STOP]" : "", KbToMb(rssAfterStopKb),
+        KbToMb(rssAfterStopKb - rssBeforeKb), KbToMb(rssClearedKb),
+        KbToMb(rssClearedKb - rssBeforeKb));
+    std::printf("  at Stop the console held %zu bytes, its text view %d characters\n", modelBytes,
+                viewChars);
     std::printf(
-        "  memory (VmRSS): before the run %.0f MB; peak while printing %.0f MB; peak while "
-        "laying out %.0f MB; laid out %.0f MB; after Stop of the second run %.0f MB\n",
-        KbToMb(rssBeforeKb), KbToMb(rssPeakKb), KbToMb(rssLayoutPeakKb), KbToMb(rssLaidOutKb),
-        KbToMb(rssAfterStopKb));
-    const double consoleMb = Mb(static_cast<double>(consoleBytes));
-    std::printf(
-        "  the console received %.1f MB; growth over the run's start / bytes received: "
-        "peak %.2fx, laid out %.2fx\n",
-        consoleMb,
-        KbToMb(std::max(rssPeakKb, rssLayoutPeakKb) - rssBeforeKb) / std::max(consoleMb, 1e-9),
-        KbToMb(rssLaidOutKb - rssBeforeKb) / std::max(consoleMb, 1e-9));
-    std::printf("  Stop pressed during a second run at %.1f MB in the console%s:\n",
-                Mb(static_cast<double>(atStop)), reached ? "" : " [STOP NEVER TOOK EFFECT]");
-    std::printf(
-        "    the press returned after %.0f ms; the shell %s %.0f ms after the press; "
-        "the console grew for %.0f ms more (%.2f MB)\n",
-        stop.handler * 1000, stop.gone ? "was gone" : "was NOT gone within", stop.goneAfter * 1000,
-        stillGrowing * 1000, Mb(static_cast<double>(afterStop - atStop)));
+        "  Stop pressed after %.1f s of output: the press returned after %.0f ms; the shell %s "
+        "%.0f ms after the press; the console grew for %.0f ms more (%.2f MB)\n",
+        floodSeconds, stop.handler * 1000, stop.gone ? "was gone" : "was NOT gone within",
+        stop.goneAfter * 1000, grewAfterStop * 1000, Mb(static_cast<double>(bytesAfterStop)));
     std::string one, five, fifteen;
     std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
     std::printf("  load average: %s %s %s\n", one.c_str(), five.c_str(), fifteen.c_str());
-    ok = ran && complete && laidOut && atEnd && reached &&
-         static_cast<std::size_t>(viewChars) == modelBytes;
+    ok = ran && stopped && r.bytes > 0;
   }
   Phase("the system is down");
   EndStrayPrograms(root);

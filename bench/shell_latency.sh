@@ -8,12 +8,15 @@
 # test: the numbers depend on the machine.
 #
 #   bash bench/shell_latency.sh [rounds]     (after a build; BUILD_DIR=build)
+#
+# It runs in the hidden shell's locale, zh_CN.UTF-8; UX_BENCH_LOCALE picks
+# another one (zh_CN.GBK, say, to compare against).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
 shell="$PWD/${BUILD_DIR:-build}/app/ux-shell"
 [ -x "$shell" ] || { echo "no $shell: build first" >&2; exit 1; }
-export LC_ALL=zh_CN.GBK
+export LC_ALL=${UX_BENCH_LOCALE:-zh_CN.UTF-8}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +63,6 @@ report() {
   awk -v l="$label" -v a="$a" -v b="$b" \
     'BEGIN { r = (b > 0) ? a / b : 0; printf "%-34s ux-shell %6d ms   bash %6d ms   ratio %.2fx\n", l, a, b, r }'
 }
-echo "median of $rounds rounds"
+echo "median of $rounds rounds, LC_ALL=$LC_ALL"
 report "javac + java, first program line" "$(median "${java_shell[@]}")" "$(median "${java_bash[@]}")"
 report "echo line, first output" "$(median "${echo_shell[@]}")" "$(median "${echo_bash[@]}")"

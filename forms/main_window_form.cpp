@@ -11,6 +11,9 @@ using F = FontFace;
 using K = UnitKind;
 
 constexpr const char* kTab = "选择夹EX1";
+// The console keeps the newest megabyte of what the shell prints: a program
+// that never stops printing must not take the machine's memory.
+constexpr std::size_t kConsoleKeepBytes = 1000 * 1000;
 
 UnitForm Button(const char* name) { return MakeUnit(name, K::Button); }
 UnitForm Label(const char* name) { return MakeUnit(name, K::Label).Font(F::YaHei); }
@@ -188,7 +191,7 @@ void AddHelpPage(std::vector<UnitForm>& u) {
 void AddEditorPage(std::vector<UnitForm>& u) {
   u.push_back(MakeUnit("分组框EX2", K::GroupBox).In(kTab, 3).At(1, 587, 1338, 137));
   u.push_back(MakeUnit("编辑框EX1", K::EditEx).In("分组框EX2").At(0, 8, 1338, 129)
-                  .Multiline().Font(F::YaHei)
+                  .Multiline().Font(F::YaHei).KeepNewest(kConsoleKeepBytes)
                   .On(E::Press, "OnOutputBoxPressed")
                   .On(E::Click, "OnOutputBoxClick")
                   .On(E::DoubleClick, "OnOutputDoubleClick"));

@@ -17,10 +17,17 @@ constexpr const char* kDialog = "NewProjectDialog";
 constexpr const char* kProjectNameHint = "项目名称 - 为空则不创建工程文件夹";
 constexpr const char* kClassNameHint = "类名 - 建议使用英文 - 不可使用特殊符号";
 constexpr const char* kFileExists = "同 名 工 程 源 文 件 已 存 在";
+constexpr const char* kNotCreated = "工 程 源 文 件 创 建 失 败 !";
 
 // The source a new project starts with: five lines, no break after the last.
 Text NewProjectSource(const Text& className) {
   return "类 " + className + "{\r\n    主方法{\r\n\r\n    }\r\n}";
+}
+
+// One name, not a path: a separator, "." or ".." would put the project
+// outside the chosen folder.
+bool IsPlainName(const Text& name) {
+  return name.find('/') == Text::npos && name != "." && name != "..";
 }
 
 Unit& D(const char* unit) { return Ui().U(kDialog, unit); }
@@ -72,17 +79,21 @@ void OnNewProjectCreateButton() {
     return;
   }
 
-  Text path;
-  if (!projectName.empty() && projectName != kProjectNameHint) {
-    // An existing folder is fine; a missing parent makes the write fail.
-    MakeDirectory(folder + "/" + projectName);
-    path = folder + "/" + projectName + "/" + className + ".ux";
-  } else {
-    path = folder + "/" + className + ".ux";
+  const bool inProjectFolder = !projectName.empty() && projectName != kProjectNameHint;
+  if (!IsPlainName(className) || (inProjectFolder && !IsPlainName(projectName))) {
+    ShowToast(kNotCreated);
+    return;
   }
+  const Text projectFolder = folder + "/" + projectName;
+  const Text path = (inProjectFolder ? projectFolder : folder) + "/" + className + ".ux";
+  // An existing folder is fine and stays; one made here goes again when
+  // the file cannot be written.
+  const bool madeFolder = inProjectFolder && MakeDirectory(projectFolder);
   // Never over a file that is already there: it may be somebody's work.
-  if (WriteNewFile(path, NewProjectSource(className)) == NewFileResult::Exists) {
-    ShowToast(kFileExists);
+  const NewFileResult written = WriteNewFile(path, NewProjectSource(className));
+  if (written != NewFileResult::Written) {
+    if (madeFolder) RemoveDirectory(projectFolder);
+    ShowToast(written == NewFileResult::Exists ? kFileExists : kNotCreated);
     return;
   }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace ux {
 
@@ -24,6 +25,9 @@ class EventLoop {
 
   // Runs fn on the GUI thread soon. Safe from any thread; order is kept.
   virtual void Post(std::function<void()> fn) = 0;
+  // GUI thread: runs fn once the work due now is done, the layout and the
+  // painting of a frame included.
+  virtual void PostAfterFrame(std::function<void()> fn) { Post(std::move(fn)); }
 
   // Runs the loop (or a nested level of it) until done() is true.
   virtual void RunUntil(const std::function<bool()>& done) = 0;

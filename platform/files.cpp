@@ -167,6 +167,10 @@ bool MakeDirectory(std::string_view localPath) {
   return mkdir(FileSystemPath(localPath).c_str(), 0755) == 0;
 }
 
+bool RemoveDirectory(std::string_view localPath) {
+  return rmdir(FileSystemPath(localPath).c_str()) == 0;
+}
+
 bool FileExists(std::string_view localPath) {
   return FileExistsAtSystemPath(FileSystemPath(localPath));
 }

@@ -40,12 +40,12 @@ enum class NewFileResult { Written, Exists, Failed };
 // removed again (Failed).
 NewFileResult WriteNewFile(std::string_view localPath, std::string_view bytes);
 bool DeleteFile(std::string_view localPath);
-bool MakeDirectory(std::string_view localPath);  // one level
+bool MakeDirectory(std::string_view localPath);    // one level
+bool RemoveDirectory(std::string_view localPath);  // an empty one only
 bool FileExists(std::string_view localPath);
 
 // The same on a path already spelled as the file system spells it, used
-// as is (no conversion): for files named in the shell's code page, see
-// ShellFileSystemPath in shell_text.h.
+// as is (no conversion).
 bool WriteWholeFileAtSystemPath(const std::string& fileSystemPath, std::string_view bytes);
 bool DeleteFileAtSystemPath(const std::string& fileSystemPath);
 bool FileExistsAtSystemPath(const std::string& fileSystemPath);

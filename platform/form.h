@@ -74,6 +74,8 @@ struct UnitForm {
   bool wordWrap = true;
   bool checked = false;
   bool tabStop = false;
+  // Edit boxes: at most this many bytes of the newest text; 0: all of it.
+  std::size_t keepBytes = 0;
   std::vector<Text> pageTitles;  // tab control
   std::string picture;           // picture: image file under the program's data
   Text filter;                   // file dialog
@@ -93,6 +95,7 @@ struct UnitForm {
   UnitForm& On(EventKind e, std::string h) { events.push_back({e, std::move(h)}); return *this; }
   UnitForm& Multiline() { multiline = true; return *this; }
   UnitForm& ReadOnly() { readOnly = true; return *this; }
+  UnitForm& KeepNewest(std::size_t bytes) { keepBytes = bytes; return *this; }
   UnitForm& Checked() { checked = true; return *this; }
   UnitForm& Image(std::string file) { picture = std::move(file); return *this; }
   UnitForm& Colours(std::uint32_t fg, std::uint32_t bg) { foreground = fg; background = bg; hasColours = true; return *this; }

@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -25,8 +28,14 @@ extern char** environ;
 namespace ux {
 namespace {
 
-// The locale the shell and the JDK run in: the IDE's texts are GBK.
-constexpr const char* kShellLocale = "LC_ALL=zh_CN.GBK";
+// The locales the shell and the JDK may run in, the first one installed:
+// UTF-8, the file system's spelling, so that javac and java find files and
+// folders named in Chinese and every character gets through; Chinese
+// messages where the system has them.
+constexpr const char* kShellLocales[] = {"zh_CN.UTF-8", "C.UTF-8"};
+// Options every JVM would announce on its standard error ("Picked up ...").
+constexpr std::string_view kJvmOptionVariables[] = {
+    "JAVA_TOOL_OPTIONS=", "JDK_JAVA_OPTIONS=", "_JAVA_OPTIONS="};
 // The shell's descriptor for its reports of finished lines.
 constexpr int kStatusFd = 3;
 
@@ -71,14 +80,39 @@ bool SetNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// The IDE's environment with the shell's locale in place of LC_ALL.
+bool LocaleInstalled(const char* name) {
+  locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (l == static_cast<locale_t>(0)) return false;
+  freelocale(l);
+  return true;
+}
+
+}  // namespace
+
+std::string ShellLocale() {
+  static const std::string chosen = [] {
+    for (const char* name : kShellLocales)
+      if (LocaleInstalled(name)) return std::string(name);
+    return std::string("C.UTF-8");  // built into the C library since glibc 2.35
+  }();
+  return chosen;
+}
+
+namespace {
+
+// The IDE's environment with the shell's locale in place of LC_ALL, and
+// without the JVM option variables.
 std::vector<std::string> ShellEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry = *e;
-    if (entry.substr(0, 7) != "LC_ALL=") env.emplace_back(entry);
+    if (entry.starts_with("LC_ALL=")) continue;
+    if (std::any_of(std::begin(kJvmOptionVariables), std::end(kJvmOptionVariables),
+                    [&](std::string_view v) { return entry.starts_with(v); }))
+      continue;
+    env.emplace_back(entry);
   }
-  env.emplace_back(kShellLocale);
+  env.push_back("LC_ALL=" + ShellLocale());
   return env;
 }
 
@@ -132,48 +166,71 @@ void Wake(int eventFd) {
   (void)ignored;
 }
 
-// The session of a live process from /proc/<pid>/stat (its sixth field,
-// after the name in parentheses, which may hold blanks and parentheses
-// itself); -1 for a zombie or a process that is gone.
-pid_t LiveSessionOf(const char* pid) {
+// A live process as /proc/<pid>/stat tells it: its parent and its session
+// (the fourth and sixth fields, after the name in parentheses, which may
+// hold blanks and parentheses itself). False for a zombie or a process
+// that is gone.
+bool ReadLiveProcess(pid_t pid, pid_t& parent, pid_t& session) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return false;
   char buf[512];
   const ssize_t n = read(fd, buf, sizeof buf - 1);
   close(fd);
-  if (n <= 0) return -1;
+  if (n <= 0) return false;
   buf[n] = '\0';
   const char* p = std::strrchr(buf, ')');
-  int ppid = 0, pgrp = 0, session = 0;
+  int ppid = 0, pgrp = 0, sid = 0;
   char state = 0;
-  if (!p || std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
-  return state == 'Z' || state == 'X' ? -1 : static_cast<pid_t>(session);
+  if (!p || std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &sid) != 4) return false;
+  parent = static_cast<pid_t>(ppid);
+  session = static_cast<pid_t>(sid);
+  return state != 'Z' && state != 'X';
 }
 
-// Kills every process of the session, its leader's process group first.
-// A process of the session that made a group of its own (bash with job
-// control does) is found through /proc; the scan is repeated while it
-// finds new ones, since one may have forked meanwhile.
-void KillSession(pid_t leader) {
-  kill(-leader, SIGKILL);
-  kill(leader, SIGKILL);
+// Kills everything the shell started, then the shell. ux-shell is the
+// subreaper of what it starts: a process that left the shell's session, or
+// whose parent ended, is still its descendant while the shell lives. So the
+// shell is stopped first (it starts nothing more, and still adopts), its
+// descendants and the rest of its session are killed round after round
+// while new ones turn up (one may have forked meanwhile), and the shell
+// and its process group go last. A shell that ended by itself has handed
+// its orphans to the system; its session is still searched.
+void KillShellTree(pid_t shell) {
+  kill(shell, SIGSTOP);
   std::set<pid_t> killed;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 50; ++round) {
     DIR* proc = opendir("/proc");
-    if (!proc) return;
-    bool found = false;
+    if (!proc) break;
+    std::multimap<pid_t, pid_t> children;
+    std::vector<pid_t> doomed;
     while (dirent* e = readdir(proc)) {
       if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
       const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-      if (pid == leader || LiveSessionOf(e->d_name) != leader) continue;
+      pid_t parent = 0, session = 0;
+      if (pid == shell || !ReadLiveProcess(pid, parent, session)) continue;
+      children.emplace(parent, pid);
+      if (session == shell) doomed.push_back(pid);
+    }
+    closedir(proc);
+    for (std::vector<pid_t> next{shell}; !next.empty();) {
+      const pid_t parent = next.back();
+      next.pop_back();
+      for (auto [c, end] = children.equal_range(parent); c != end; ++c) {
+        doomed.push_back(c->second);
+        next.push_back(c->second);
+      }
+    }
+    bool found = false;
+    for (pid_t pid : doomed) {
       kill(pid, SIGKILL);
       if (killed.insert(pid).second) found = true;
     }
-    closedir(proc);
-    if (!found) return;
+    if (!found) break;
   }
+  kill(-shell, SIGKILL);
+  kill(shell, SIGKILL);
 }
 
 }  // namespace
@@ -190,7 +247,10 @@ bool ShellProcess::Start(Options options) {
   stopping_ = false;
   inputEnded_ = false;
   queued_.clear();
+  decoder_ = Utf8StreamToLocal();
   linesTaken_ = linesFinished_ = 0;
+  statusPending_.clear();
+  finished_.clear();
   waitStatus_.reset();
   pid_ = -1;
   options_ = std::move(options);
@@ -247,7 +307,7 @@ bool ShellProcess::Start(Options options) {
   try {
     reader_ = std::thread([this] { ReadLoop(); });
   } catch (...) {
-    KillSession(pid_);
+    KillShellTree(pid_);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
@@ -258,15 +318,15 @@ bool ShellProcess::Start(Options options) {
   return true;
 }
 
-std::size_t ShellProcess::Write(std::string_view bytes) {
+std::size_t ShellProcess::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!started_ || stopped_ || inputEnded_ || bytes.empty()) return 0;
+  if (!started_ || stopped_ || inputEnded_ || text.empty()) return 0;
   const bool wasEmpty = queued_.empty();
-  queued_.append(bytes);
+  queued_.append(LocalToUtf8OrAsIs(text));
   // What the pipe takes now goes at once; the reader writes the rest.
   if (wasEmpty && !DrainInput()) return 0;
   if (!queued_.empty()) Wake(wakeFd_);
-  return bytes.size();
+  return text.size();
 }
 
 // With mutex_ held: writes queued input until the pipe is full. False when
@@ -301,7 +361,7 @@ void ShellProcess::Stop() {
   DiscardInput();
   // The shell is still our unreaped child (a zombie at worst), so pid_
   // names it, its process group and its session, and nothing else.
-  KillSession(pid_);
+  KillShellTree(pid_);
   int status = 0;
   pid_t r;
   while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
@@ -357,16 +417,19 @@ bool ShellProcess::Running() const {
   return AliveLocked();
 }
 
-bool ShellProcess::Idle() const {
+bool ShellProcess::Idle() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!AliveLocked() || inputEnded_ || !queued_.empty()) return false;
   // The input first: once it is empty (and nothing is written, mutex_ is
   // held) the shell can take no more, and every line it took beyond its
-  // first byte has its report written. Reports the reader has not counted
-  // yet may be a line taken: not idle.
+  // first byte has its report written.
   if (Unread(inputFd_) != 0) return false;
-  if (Unread(statusFd_) != 0) return false;
-  return linesTaken_ == linesFinished_;
+  // A program that has just ended has its report in the pipe, perhaps not
+  // yet taken by the reader: take it now rather than call the shell busy.
+  const std::size_t handedOver = finished_.size();
+  ReadStatusLocked();
+  if (finished_.size() != handedOver) Wake(wakeFd_);
+  return Unread(statusFd_) == 0 && linesTaken_ == linesFinished_;
 }
 
 pid_t ShellProcess::Pid() const {
@@ -383,7 +446,6 @@ std::optional<int> ShellProcess::WaitStatus() const {
 // until it ends; Stop closes them only after joining it. It writes queued
 // input under mutex_.
 void ShellProcess::ReadLoop() {
-  std::string pending;  // report bytes not yet ended by "\n"
   bool statusOpen = statusFd_ >= 0;
   while (!stopping_) {
     bool wantInput;
@@ -413,18 +475,26 @@ void ShellProcess::ReadLoop() {
     // Reports first, output next: everything a command printed before the
     // shell reported its line is in the output pipe by now, so it is handed
     // over before the report.
+    // Idle may have taken reports too: they are handed over here as well,
+    // after the output drained below.
     std::vector<std::string> finished;
-    if (statusOpen && fds[2].revents != 0) statusOpen = ReadStatus(pending, finished);
-    if (!statusOpen) {
-      // Only the shell holds the report pipe: it has ended, and what its
-      // input still waited for goes.
+    {
       std::lock_guard<std::mutex> lock(mutex_);
-      DiscardInput();
+      if (statusOpen && fds[2].revents != 0) statusOpen = ReadStatusLocked();
+      // Without the report pipe the shell has ended, and what its input
+      // still waited for goes.
+      if (!statusOpen) DiscardInput();
+      finished.swap(finished_);
     }
     const bool ended = DrainOutput();
     // The output ends only when the shell has ended: its last reports are
     // all written.
-    if (ended && statusOpen) ReadStatus(pending, finished);
+    if (ended && statusOpen) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ReadStatusLocked();
+      for (std::string& line : finished_) finished.push_back(std::move(line));
+      finished_.clear();
+    }
     for (std::string& line : finished) {
       if (stopping_) return;
       if (options_.onLineFinished) options_.onLineFinished(std::move(line));
@@ -440,23 +510,26 @@ bool ShellProcess::DrainOutput() {
   while (!stopping_) {
     ssize_t n = read(outputFd_, buf, sizeof buf);
     if (n > 0) {
-      std::string piece = UpToZero(std::string_view(buf, static_cast<std::size_t>(n)));
+      std::string piece =
+          decoder_.Feed(UpToZero(std::string_view(buf, static_cast<std::size_t>(n))));
       if (!piece.empty() && options_.onOutput) options_.onOutput(std::move(piece));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (std::string rest = decoder_.Finish(); !rest.empty() && options_.onOutput)
+      options_.onOutput(std::move(rest));
     return true;
   }
   return false;
 }
 
-// Reads the report pipe until it is empty, counts the lines taken and
-// moves every finished line into finished. False once the pipe has ended.
-// Reading and counting happen under mutex_, so that Idle sees a report
-// either in the pipe or counted.
-bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& finished) {
-  std::lock_guard<std::mutex> lock(mutex_);
+// With mutex_ held: reads the report pipe until it is empty, counts the
+// lines taken and queues every finished line in finished_ for the reader.
+// False once the pipe has ended.
+bool ShellProcess::ReadStatusLocked() {
+  if (statusFd_ < 0) return false;
+  std::string& pending = statusPending_;
   char buf[512];
   bool open = true;
   while (true) {
@@ -476,7 +549,9 @@ bool ShellProcess::ReadStatus(std::string& pending, std::vector<std::string>& fi
       ++linesTaken_;
     } else if (!record.empty() && record[0] == 'D') {
       ++linesFinished_;
-      finished.emplace_back(record.substr(1));
+      const std::string_view line = record.substr(1);
+      const Text local = Utf8ToLocal(line);
+      finished_.emplace_back(local.empty() ? Text(line) : local);
     }
   }
   pending.erase(0, start);

@@ -3,39 +3,31 @@
 // it prints.
 //
 // The shell runs hidden: in a session of its own without a terminal, in
-// the start folder it is given, with LC_ALL=zh_CN.GBK, so javac reads GBK
-// sources, java prints GBK into the pipe and reads GBK from it, and every
-// byte between the IDE and the shell is a text of the local code page.
+// the start folder it is given, in a UTF-8 locale (ShellLocale) and without
+// the variables that make every JVM announce options it picked up. So the
+// shell, javac and java speak what the file system speaks: file names,
+// arguments, sources, System.out and System.in are UTF-8, a folder or class
+// named in Chinese is found under its own name, and every character gets
+// through. This object is the edge between that and the IDE's code page:
+// lines written are converted from the local code page to UTF-8, what the
+// shell prints and the lines it reports finished come back converted into
+// the local code page (GB18030 holds every character).
 // Its standard input is one pipe; its standard output and standard error
 // share a second one; a third one carries its reports of lines taken and
 // finished (descriptor 3 of the shell, "--status-fd 3"). It gets no other descriptor
 // of the IDE: the IDE's own ends are close-on-exec, and everything from
 // descriptor 4 up is closed in the child.
 //
-// Files for the shell's programs. Under the GBK locale javac and java spell
-// file names in GBK (sun.jnu.encoding), while ux::files spells the IDE's
-// paths in UTF-8. The run and build handlers therefore:
-//   - accept a class name only when IsJavaClassName (shell_text.h) does;
-//   - write and delete the .java (and delete the .class) at
-//     ShellFileSystemPath(folder, name + ".java"): the folder as ux::files
-//     spells it, the file name in GBK bytes (WriteWholeFileAtSystemPath,
-//     DeleteFileAtSystemPath in files.h). A class 你好 is then the file
-//     whose name is the four GBK bytes of 你好 plus ".java", javac writes
-//     你好.class the same way, and "java '你好'" finds it;
-//   - quote every path and name with QuoteForShell, and send the folder
-//     with the shell's own "cd", which looks a folder up the way ux::files
-//     does. Lines, each followed by CR LF:
-//         cd '<program folder>/temporary'
-//         javac '<class>.java'
-//         java '<class>'
-//     The order javac '<folder>/<class>.java', cd, java works as well as
-//     long as the folder's path is ASCII (javac spells the whole path in
-//     GBK, and a folder named in UTF-8 is not there under that spelling).
+// Files for the shell's programs are therefore written, found and deleted
+// at their UTF-8 names (ux::FileSystemPath), and a .java file holds its
+// text in UTF-8.
 //
 // Stop ends the shell and everything it started: the shell leads a session
-// and a process group of its own, and Stop kills (SIGKILL) that group and
-// every process left in that session while the shell is still unreaped, so
-// neither id can have been given to another process. Linux gives a killed
+// and a process group of its own, and is the subreaper of what it starts, so
+// that a program that left the session (setsid, a daemon) stays its
+// descendant. Stop kills (SIGKILL) the shell's descendants, every process
+// left in its session, and then the shell, while the shell is still
+// unreaped, so no id can have been given to another process. Linux gives a killed
 // process no exit code of the killer's choosing; the shell's wait status
 // says "killed by signal 9". Nothing else in the IDE may reap the shell (no
 // waitpid(-1), no SIGCHLD set to SIG_IGN).
@@ -62,6 +54,10 @@
 
 namespace ux {
 
+// The locale the shell runs in: zh_CN.UTF-8 where it is installed, else
+// C.UTF-8.
+std::string ShellLocale();
+
 class ShellProcess {
  public:
   // The largest piece of output handed over at once.
@@ -76,15 +72,16 @@ class ShellProcess {
     // The shell program as the file system spells it; empty for
     // ux::ProgramFolder() + "/ux-shell".
     std::string program;
-    // Output of the shell and of the programs it runs, in the order read:
-    // one piece per read of at most kPieceSize bytes, cut at its first zero
-    // byte; a piece that is empty after the cut is not handed over. No byte
-    // is carried from one read to the next, so a GBK character may be split
-    // between two pieces.
+    // Output of the shell and of the programs it runs, in the order read,
+    // in the local code page: one piece per read of at most kPieceSize
+    // bytes, cut at its first zero byte and converted; a character cut
+    // between two reads comes whole with the later piece, and bytes that
+    // are no UTF-8 become U+FFFD. A piece that is empty after the cut and
+    // the conversion is not handed over.
     Receiver onOutput;
     // Each line the shell has finished (its command has ended), without
-    // CR LF. A line's report comes after every piece of what its command
-    // printed before it ended.
+    // CR LF, in the local code page as it was written. A line's report
+    // comes after every piece of what its command printed before it ended.
     Receiver onLineFinished;
   };
 
@@ -100,14 +97,16 @@ class ShellProcess {
   // failed start, Start makes a new shell.
   bool Start(Options options);
 
-  // Takes the bytes for the shell's standard input; returns how many it
-  // took: all of them while the shell lives, nothing before Start, after
-  // Stop, or once the shell has ended. Never waits: what the pipe cannot
-  // take now is written, in order, as the pipe drains.
-  std::size_t Write(std::string_view bytes);
+  // Takes the text (local code page) for the shell's standard input, which
+  // gets it in UTF-8 (a text that does not convert goes as it is); returns
+  // how many bytes of the text it took: all of them while the shell lives,
+  // nothing before Start, after Stop, or once the shell has ended. Never
+  // waits: what the pipe cannot take now is written, in order, as the pipe
+  // drains.
+  std::size_t Write(std::string_view text);
 
-  // Ends the shell for good: kills its process group and session (SIGKILL)
-  // and reaps it, closes the IDE's pipe ends and ends the reader thread.
+  // Ends the shell for good: kills its descendants, its session and its
+  // process group (SIGKILL) and reaps it, closes the IDE's pipe ends and ends the reader thread.
   // When Stop returns no callback runs and none will. Safe to call again,
   // before Start, and after the shell ended by itself. The destructor calls
   // it.
@@ -119,8 +118,10 @@ class ShellProcess {
   bool Running() const;
   // Running, and waiting at its prompt: every line it took is finished and
   // reported, and no byte waits for it in the queue or the pipe. Lines
-  // written now are run by the shell itself, not read by a program.
-  bool Idle() const;
+  // written now are run by the shell itself, not read by a program. Reports
+  // the reader has not taken yet are taken here (the reader still hands
+  // them over, after the output before them).
+  bool Idle();
   // The shell's process id; -1 before a successful Start.
   pid_t Pid() const;
   // The shell's wait status (waitpid) once Stop has reaped it.
@@ -135,7 +136,7 @@ class ShellProcess {
  private:
   void ReadLoop();
   bool DrainOutput();
-  bool ReadStatus(std::string& pending, std::vector<std::string>& finished);
+  bool ReadStatusLocked();
   bool DrainInput();
   void DiscardInput();
   bool AliveLocked() const;
@@ -151,9 +152,12 @@ class ShellProcess {
   bool started_ = false;
   bool stopped_ = false;
   bool inputEnded_ = false;            // the shell has ended, or nobody reads its input
-  std::string queued_;                 // input the pipe has not taken yet
+  std::string queued_;                 // input the pipe has not taken yet (UTF-8)
+  Utf8StreamToLocal decoder_;          // the output's conversion (reader thread)
   std::uint64_t linesTaken_ = 0;       // reported by the shell
   std::uint64_t linesFinished_ = 0;    // reported by the shell
+  std::string statusPending_;          // report bytes not yet ended by "\n"
+  std::vector<std::string> finished_;  // finished lines not yet handed over
   std::atomic<bool> stopping_{false};  // tells the reader to end (with wakeFd_)
   std::optional<int> waitStatus_;
   std::thread reader_;

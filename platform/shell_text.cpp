@@ -92,12 +92,4 @@ bool IsJavaClassName(std::string_view localText) {
   return std::find(kReservedNames.begin(), kReservedNames.end(), localText) == kReservedNames.end();
 }
 
-std::string ShellFileSystemPath(std::string_view localFolder, std::string_view localLeaf) {
-  if (localFolder.empty()) return std::string(localLeaf);
-  std::string path = FileSystemPath(localFolder);
-  if (path.back() != '/') path += '/';
-  path.append(localLeaf);
-  return path;
-}
-
 }  // namespace ux

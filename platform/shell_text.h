@@ -14,10 +14,11 @@ namespace ux {
 
 // The text as one word of the shell: in single quotes, each ' written as
 // '\'' ("it's" becomes 'it'\''s'; the empty text becomes ''). Inside single
-// quotes every byte but ' stands for itself, and ' (0x27) is never the
-// second byte of a GBK character, so GBK texts pass unchanged. The shell
-// reads a line at a time, so a line break must not appear as it is: LF and
-// CR are written as bash's $'\n' and $'\r'. A zero byte ends the text.
+// quotes every byte but ' stands for itself, and ' (0x27) is never part of
+// a multi-byte character, in GBK or in UTF-8, so such texts pass unchanged.
+// The shell reads a line at a time, so a line break must not appear as it
+// is: LF and CR are written as bash's $'\n' and $'\r'. A zero byte ends the
+// text.
 Text QuoteForShell(std::string_view text);
 
 // True when the text (local code page) is a Java identifier that may name a
@@ -31,13 +32,5 @@ Text QuoteForShell(std::string_view text);
 // fullwidth. That is a subset of Java's own rule, which takes every Unicode
 // letter; a name outside it is refused, never passed on.
 bool IsJavaClassName(std::string_view localText);
-
-// The path, as the file system spells it, of the file named leaf in folder,
-// for a file that programs run by the shell will open by that name: the
-// folder converted the way ux::FileSystemPath converts it (the way the
-// shell's own "cd" finds it, too), the leaf kept in the bytes of the local
-// code page, because javac and java under the shell's GBK locale spell file
-// names in GBK. See the notes in shell_process.h.
-std::string ShellFileSystemPath(std::string_view localFolder, std::string_view localLeaf);
 
 }  // namespace ux

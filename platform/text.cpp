@@ -103,6 +103,29 @@ Text ReplaceAll(std::string_view text, std::string_view from, std::string_view t
   return out;
 }
 
+namespace {
+
+std::size_t Gb18030CharLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (byte(i) < 0x81 || byte(i) == 0xFF || i + 1 >= text.size()) return 1;
+  if (byte(i + 1) >= 0x30 && byte(i + 1) <= 0x39) return 4;
+  return 2;
+}
+
+}  // namespace
+
+std::size_t KeptTailStart(std::string_view text, std::size_t keep, std::size_t from) {
+  if (text.size() - from <= keep) return from;
+  const std::size_t lowest = text.size() - keep;
+  // A line feed that is the last byte would keep nothing.
+  const std::size_t lf = text.find('\n', lowest - 1);
+  if (lf != std::string_view::npos && lf + 1 < text.size()) return lf + 1;
+  const std::size_t before = text.rfind('\n', lowest - 1);
+  std::size_t i = before == std::string_view::npos ? from : std::max(from, before + 1);
+  while (i < lowest) i += Gb18030CharLength(text, i);
+  return std::min(i, text.size());
+}
+
 Text UpToZero(std::string_view bytes) {
   std::size_t n = bytes.find('\0');
   return Text(bytes.substr(0, n));
@@ -247,6 +270,96 @@ std::string LocalToUtf8(std::string_view local) {
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
+}
+
+std::string LocalToUtf8OrAsIs(std::string_view local) {
+  std::string utf8 = LocalToUtf8(local);
+  return utf8.empty() ? std::string(local) : utf8;
+}
+
+namespace {
+
+// U+FFFD in the local code page.
+constexpr std::string_view kReplacement = "\x84\x31\xA4\x37";
+
+// How many bytes of a UTF-8 character start at p, judged from the bytes
+// there (at most end - p of them): the character's length when it is
+// whole and valid; 0 when it is valid so far but cut off by end; otherwise
+// minus the length of its broken start (at least 1), which stands for one
+// U+FFFD.
+int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = *p;
+  if (b < 0x80) return 1;
+  int n;
+  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < n; ++k) {
+    if (p + k >= end) return 0;
+    const unsigned char t = p[k];
+    if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return -k;
+  }
+  return n;
+}
+
+}  // namespace
+
+Text Utf8StreamToLocal::Feed(std::string_view utf8) {
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = std::move(carry_);
+    joined.append(utf8);
+    carry_.clear();
+    utf8 = joined;
+  }
+  const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = begin + utf8.size();
+  Text out;
+  const unsigned char* run = begin;  // start of the valid bytes not yet converted
+  auto flush = [&](const unsigned char* upTo) {
+    if (upTo > run)
+      out += Utf8ToLocal(std::string_view(reinterpret_cast<const char*>(run),
+                                          static_cast<std::size_t>(upTo - run)));
+  };
+  const unsigned char* p = begin;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int n = Utf8Sequence(p, end);
+    if (n > 0) {
+      p += n;
+    } else if (n == 0) {
+      flush(p);
+      carry_.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+      return out;
+    } else {
+      flush(p);
+      out += kReplacement;
+      p += -n;
+      run = p;
+    }
+  }
+  flush(end);
+  return out;
+}
+
+Text Utf8StreamToLocal::Finish() {
+  if (carry_.empty()) return {};
+  carry_.clear();
+  return Text(kReplacement);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -37,19 +37,32 @@ const WindowForm& NullForm() {
 
 const char* EventName(EventKind e) {
   switch (e) {
-    case EventKind::Created: return "created";
-    case EventKind::Destroying: return "will be destroyed";
-    case EventKind::Resized: return "size changed";
-    case EventKind::GotFocus: return "got focus";
-    case EventKind::Tick: return "tick";
-    case EventKind::Click: return "click";
-    case EventKind::PointerEnter: return "pointer enters";
-    case EventKind::Press: return "press";
-    case EventKind::DoubleClick: return "double click";
-    case EventKind::KeyDown: return "key down";
-    case EventKind::TabChanged: return "current tab changed";
-    case EventKind::ItemChosen: return "item chosen";
-    case EventKind::PageEnded: return "page ended";
+    case EventKind::Created:
+      return "created";
+    case EventKind::Destroying:
+      return "will be destroyed";
+    case EventKind::Resized:
+      return "size changed";
+    case EventKind::GotFocus:
+      return "got focus";
+    case EventKind::Tick:
+      return "tick";
+    case EventKind::Click:
+      return "click";
+    case EventKind::PointerEnter:
+      return "pointer enters";
+    case EventKind::Press:
+      return "press";
+    case EventKind::DoubleClick:
+      return "double click";
+    case EventKind::KeyDown:
+      return "key down";
+    case EventKind::TabChanged:
+      return "current tab changed";
+    case EventKind::ItemChosen:
+      return "item chosen";
+    case EventKind::PageEnded:
+      return "page ended";
   }
   return "?";
 }
@@ -80,14 +93,36 @@ void Unit::Notify(UnitChange what) {
   if (window_ && window_->view_) window_->view_->UnitChanged(*this, what);
 }
 
+const Text& Unit::text() const {
+  if (textStart_ > 0) {
+    text_.erase(0, textStart_);
+    textStart_ = 0;
+  }
+  return text_;
+}
+
 void Unit::SetText(const Text& text) {
-  text_ = text;
+  // A copy in place of the old text: a box emptied after a flood gives its
+  // memory back.
+  const std::size_t keep = form_.keepBytes;
+  if (keep > 0 && text.size() > keep)
+    Text(text, KeptTailStart(text, keep)).swap(text_);
+  else
+    Text(text).swap(text_);
+  textStart_ = 0;
   Notify(UnitChange::Caption);
 }
 
 void Unit::AppendText(const Text& piece) {
   text_ += piece;
-  if (window_ && window_->view_) window_->view_->TextAppended(*this, piece);
+  WindowView* view = window_ ? window_->view_.get() : nullptr;
+  if (view) view->TextAppended(*this, piece);
+  const std::size_t keep = form_.keepBytes;
+  if (keep == 0 || text_.size() - textStart_ <= keep) return;
+  const std::size_t cut = KeptTailStart(text_, keep, textStart_);
+  if (view) view->TextDropped(*this, std::string_view(text_).substr(textStart_, cut - textStart_));
+  textStart_ = cut;
+  if (textStart_ >= keep) text();
 }
 
 void Unit::SetShown(bool shown) {
@@ -226,7 +261,8 @@ std::string FormCatalog::Validate(const HandlerTable& handlers) const {
           const UnitKind pk = it->second->kind;
           if (pk != UnitKind::TabControl && pk != UnitKind::GroupBox)
             problem(where, "parent " + u.parent + " cannot hold units");
-          if (pk == UnitKind::TabControl && u.page > static_cast<int>(it->second->pageTitles.size()))
+          if (pk == UnitKind::TabControl &&
+              u.page > static_cast<int>(it->second->pageTitles.size()))
             problem(where, "no such page");
         }
       } else if (u.page != 0) {
@@ -395,8 +431,8 @@ void Runtime::DestroyNow(Window& w) {
     if (other->hostWindow_ == &w) embedded.push_back(other->name());
   for (const auto& e : embedded)
     if (Window* x = FindWindow(e)) DestroyNow(*x);
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& x) { return x.get() == &w; });
+  auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const auto& x) { return x.get() == &w; });
   if (it == windows_.end()) return;
   for (auto& u : w.units_) StopTimer(*u);
   for (const auto& d : w.disabledByModal_) {

@@ -34,7 +34,9 @@ class Unit {
   Unit* parent() const { return parent_; }
   int page() const { return form_.page; }
 
-  const Text& text() const { return text_; }
+  // A box that keeps only its newest text (the form's keepBytes) lets older
+  // text go from the front (KeptTailStart), whether set or appended.
+  const Text& text() const;
   void SetText(const Text& text);
   void AppendText(const Text& piece);  // edit boxes: at the end
 
@@ -76,7 +78,10 @@ class Unit {
   Text initialFolder;
 
   // Views report what the user did, without echo back to them.
-  void TextEditedByUser(const Text& text) { text_ = text; }
+  void TextEditedByUser(const Text& text) {
+    text_ = text;
+    textStart_ = 0;
+  }
   void CheckedByUser(bool checked) { checked_ = checked; }
 
  private:
@@ -87,7 +92,11 @@ class Unit {
   Window* window_;
   const UnitForm form_;
   Unit* parent_ = nullptr;
-  Text text_;
+  // The text is text_ from textStart_ on: text that leaves the front of a
+  // bounded box stays in text_ until as much has left as is kept, so an
+  // append costs what it adds, not what the box holds.
+  mutable Text text_;
+  mutable std::size_t textStart_ = 0;
   bool shown_;
   int left_, top_, width_, height_;
   int interval_;

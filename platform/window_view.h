@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/text.h"
 
@@ -26,6 +27,8 @@ class WindowView {
   virtual ~WindowView() = default;
   virtual void UnitChanged(Unit& unit, UnitChange what) = 0;
   virtual void TextAppended(Unit& unit, const Text& piece) = 0;
+  // Text left the front of a box that keeps only its newest text.
+  virtual void TextDropped(Unit& unit, std::string_view dropped) = 0;
   virtual void WindowChanged(WindowChange what) = 0;
   virtual void Focus(Unit& unit) = 0;
   // Paint now, without waiting for the loop (a handler is about to sleep).

@@ -34,10 +34,14 @@ ShellLines LinesFor(const Text& folder, const Text& name) {
   l.compile = "javac " + QuoteForShell(folder + "/" + name + ".java");
   l.changeFolder = "cd " + QuoteForShell(folder + "/");
   l.start = name.empty() ? Text("java ") : "java " + QuoteForShell(name);
-  l.sourceFile = ShellFileSystemPath(folder, name + ".java");
-  l.classFile = ShellFileSystemPath(folder, name + ".class");
+  l.sourceFile = FileSystemPath(folder + "/" + name + ".java");
+  l.classFile = FileSystemPath(folder + "/" + name + ".class");
   return l;
 }
+
+// javac reads its sources in the shell's locale, UTF-8, where every
+// character of the editor has its spelling.
+std::string JavaFileBytes(const Text& javaText) { return LocalToUtf8OrAsIs(javaText); }
 
 // A pause of the handler that lets the window paint: the loop runs, but
 // other handlers, timers and input wait until the handler has ended, as
@@ -76,7 +80,7 @@ void RunCurrentProgram() {
   g_className = TextBetween(g_workText, "class ", "{");
   Pause(150);
   const ShellLines lines = LinesFor(ProgramFolder() + "/temporary", UsableClassName(g_className));
-  WriteWholeFileAtSystemPath(lines.sourceFile, g_workText);
+  WriteWholeFileAtSystemPath(lines.sourceFile, JavaFileBytes(g_workText));
   Pause(1000);
   SendShellCommand(lines.compile);
   SendShellCommand(lines.changeFolder);
@@ -102,7 +106,7 @@ void BuildToCompileFolder() {
   g_className = TextBetween(g_workText, "class ", "{");
   const Text folder = ProgramFolder() + "/Compile";
   const ShellLines lines = LinesFor(folder, UsableClassName(g_className));
-  WriteWholeFileAtSystemPath(lines.sourceFile, g_workText);
+  WriteWholeFileAtSystemPath(lines.sourceFile, JavaFileBytes(g_workText));
   SendShellCommand(lines.compile);
   SendShellCommand(lines.changeFolder);
   SendShellCommand(lines.start);

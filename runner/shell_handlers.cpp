@@ -66,7 +66,7 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr auto kFrame = std::chrono::milliseconds(16);
-  static constexpr std::size_t kMostWaiting = 1 << 20;
+  static constexpr std::size_t kMostWaiting = 1 << 18;
   // The shell's callbacks must not wait for the thread that stops it. Stop
   // and the main window's end release the reader first; a reader nobody
   // released (the shell object deleted at exit) waits no longer than this.
@@ -137,8 +137,9 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
     }
   }
 
-  // GUI thread. The next batch waits a frame from the end of this one, so
-  // the loop lays out and paints between two batches however long they take.
+  // GUI thread. The next batch waits a frame from the end of this one, the
+  // view's own work on it, layout and painting included, so the loop
+  // paints between two batches however long they take.
   // While the console is held the batch goes on filling (the pacer posts no
   // other delivery meanwhile) and is delivered when the hold ends.
   void Deliver() {
@@ -159,6 +160,12 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
       else
         OutputBox().AppendText(e.bytes);
     }
+    Ui().loop().PostAfterFrame([self = weak_from_this()] {
+      if (auto feed = self.lock()) feed->Delivered();
+    });
+  }
+
+  void Delivered() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       queued_ = false;
@@ -183,7 +190,7 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
 // The feed of the shell now running. The shell's callbacks own it, so it
 // ends with the shell object, after the reader thread, or when a new shell
 // takes its place: what the old shell printed and the console has not
-// shown yet then goes, as the new reader clears the console.
+// shown yet then goes.
 std::weak_ptr<ConsoleFeed> g_feed;  // GUI thread only
 // The main window has gone: no shell is started again.
 bool g_shellClosed = false;  // GUI thread only
@@ -192,9 +199,10 @@ void ReleaseShellReader() {
   if (auto feed = g_feed.lock()) feed->ReleaseReader();
 }
 
-// The shell start: pipes, process, reader. The reader's first act is an
-// empty output box, queued before anything it reads.
-void StartShell() {
+// The shell start: pipes, process, reader. The first shell's reader begins
+// with an empty output box, queued before anything it reads. A shell that
+// takes another's place leaves the box alone: a build keeps what it shows.
+void StartShell(bool emptyConsole) {
   ShellProcess::Options options;
   options.startFolder = ShellStartFolder();
   auto feed = std::make_shared<ConsoleFeed>();
@@ -202,9 +210,11 @@ void StartShell() {
   options.onOutput = [feed](std::string piece) { feed->Output(std::move(piece)); };
   options.onLineFinished = [feed](std::string line) { feed->LineFinished(std::move(line)); };
   auto started = std::make_shared<bool>(false);
-  OnGuiThread([started] {
-    if (*started) OutputBox().SetText("");
-  });
+  if (emptyConsole) {
+    OnGuiThread([started] {
+      if (*started) OutputBox().SetText("");
+    });
+  }
   *started = g_shell && g_shell->Start(std::move(options));
 }
 
@@ -230,14 +240,14 @@ ConsoleHold::~ConsoleHold() {
 
 void StartCommandShell() {
   g_shellClosed = false;
-  StartShell();
+  StartShell(true);
   g_runState = kRunStateStart;
 }
 
 void UseIdleShell() {
   if (!g_shell || g_shellClosed || g_shell->Idle()) return;
   EndShell();
-  StartShell();
+  StartShell(false);
 }
 
 void SendShellCommand(const Text& line) {
@@ -245,7 +255,7 @@ void SendShellCommand(const Text& line) {
   // A shell that was stopped or has ended by itself is replaced.
   if (!g_shell->Running()) {
     EndShell();
-    StartShell();
+    StartShell(false);
   }
   g_shell->Write(line + "\r\n");
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian packages, the GBK locale, the editor's npm
+# Installs what is missing (Debian packages, the Chinese locales, the editor's npm
 # package), then configures and builds. Safe to run again: it only does what
 # is not done yet. Run as root on Debian 12.
 set -euo pipefail
@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
   openbox
   python3-gi gir1.2-gtk-3.0
+  ibus ibus-gtk3 ibus-libpinyin dbus-x11
 )
 
 missing=()
@@ -29,7 +30,12 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The shell that runs javac and java works in the local code page.
+# The hidden shell runs javac and java in the Chinese UTF-8 locale (the
+# locale of a Chinese desktop too); the benches compare against the GBK one.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "setup: generating the zh_CN.UTF-8 locale"
+  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
   echo "setup: generating the zh_CN.GBK locale"
   localedef -i zh_CN -f GBK zh_CN.GBK

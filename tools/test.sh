@@ -2,6 +2,8 @@
 # Sets up like tools/ide.sh, then runs every test: the unit tests, the unit
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
 # tests on real components (JDK, shell, HTTP, GTK and WebKit under Xvfb).
+# The standard Release type is built once as well: at -O3 the compiler
+# warns where the other types do not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -14,3 +16,7 @@ echo "== unit tests under ASan and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Asan -DUX_WITH_GUI=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)" --target ux_unit_tests
 ctest --test-dir build-asan -L unit --output-on-failure -j"$(nproc)" --timeout 300
+
+echo "== the Release build"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$(nproc)"

@@ -1,7 +1,9 @@
 // Edit boxes: a one-line entry, or a text view in a scrolled window when the
 // form asks for several lines. What the user types goes back to the unit's
 // text; texts set by handlers do not echo back.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
@@ -69,6 +71,7 @@ class EditWidget : public UnitWidget {
     if (what != UnitChange::Caption) return;
     carry_.clear();
     DropAppended();
+    dropChars_ = 0;
     const std::string utf8 = ToUtf8(unit().text());
     syncing_ = true;
     if (scrolled_)
@@ -100,9 +103,7 @@ class EditWidget : public UnitWidget {
         appended_ = std::move(utf8);
       else
         appended_ += utf8;
-      // Before GTK's own layout and painting of the frame.
-      if (!flush_)
-        flush_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 5, OnFlushAppended, this, nullptr);
+      ScheduleFlush();
       return;
     }
     syncing_ = true;
@@ -111,7 +112,21 @@ class EditWidget : public UnitWidget {
     syncing_ = false;
   }
 
+  // Text that left the front of the unit's text leaves the view as well, as
+  // many characters as it converts to, once what waits to go in is in.
+  void Dropped(std::string_view dropped) override {
+    if (!scrolled_) return;
+    const std::string utf8 = ToUtf8(dropped);
+    dropChars_ += g_utf8_strlen(utf8.data(), static_cast<gssize>(utf8.size()));
+    ScheduleFlush();
+  }
+
  private:
+  // Before GTK's own layout and painting of the frame.
+  void ScheduleFlush() {
+    if (!flush_) flush_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 5, OnFlushAppended, this, nullptr);
+  }
+
   static gboolean OnFlushAppended(gpointer data) {
     auto* self = static_cast<EditWidget*>(data);
     self->flush_ = 0;
@@ -120,12 +135,20 @@ class EditWidget : public UnitWidget {
   }
 
   void InsertAppended() {
-    if (appended_.empty()) return;
+    if (appended_.empty() && dropChars_ == 0) return;
     syncing_ = true;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_));
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     gtk_text_buffer_insert(buffer, &end, appended_.data(), static_cast<gint>(appended_.size()));
+    if (dropChars_ > 0) {
+      GtkTextIter start, cut;
+      gtk_text_buffer_get_start_iter(buffer, &start);
+      gtk_text_buffer_get_iter_at_offset(buffer, &cut,
+                                         static_cast<gint>(std::min<glong>(dropChars_, G_MAXINT)));
+      gtk_text_buffer_delete(buffer, &start, &cut);
+      dropChars_ = 0;
+    }
     gtk_text_buffer_get_end_iter(buffer, &end);
     gtk_text_buffer_move_mark(buffer, endMark_, &end);
     gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(text_), endMark_, 0.0, TRUE, 0.0, 1.0);
@@ -186,6 +209,7 @@ class EditWidget : public UnitWidget {
   Text carry_;
   std::string appended_;  // UTF-8 not yet in the text view
   guint flush_ = 0;       // the idle that puts it in
+  glong dropChars_ = 0;   // characters to take from the front at the flush
   guint followTick_ = 0;  // the next frame's return to the end
   bool syncing_ = false;
   bool followEnd_ = false;  // appended last, and the user has not scrolled since

@@ -1,5 +1,7 @@
 #include "platform/gtk/glib_loop.h"
 
+#include <gdk/gdk.h>
+
 #include <utility>
 
 namespace ux::gtkview {
@@ -81,6 +83,18 @@ void GlibLoop::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
   }
   g_main_context_wakeup(nullptr);
+}
+
+void GlibLoop::PostAfterFrame(std::function<void()> fn) {
+  // Just below GTK's redraw priority, which layout and painting run above.
+  g_idle_add_full(
+      GDK_PRIORITY_REDRAW + 1,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 bool GlibLoop::HasPosted() {

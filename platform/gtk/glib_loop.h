@@ -26,6 +26,7 @@ class GlibLoop : public EventLoop {
   TimerId StartTimer(int intervalMs, std::function<void()> fn) override;
   void StopTimer(TimerId id) override;
   void Post(std::function<void()> fn) override;
+  void PostAfterFrame(std::function<void()> fn) override;
   void RunUntil(const std::function<bool()>& done) override;
   void ProcessPending() override;
   void Sleep(int ms) override;

@@ -27,7 +27,12 @@ GdkMonitor* PrimaryMonitor(GdkDisplay* display) {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform() { gtkview::InstallTheme(); }
+GtkPlatform::GtkPlatform() {
+  // The forms place every unit from the left, whatever way the user's
+  // locale writes: a right-to-left one would mirror tabs, boxes and labels.
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
+  gtkview::InstallTheme();
+}
 
 GtkPlatform::~GtkPlatform() {
   StopWarmUp();

@@ -31,6 +31,7 @@ class UnitWidget {
   // Caption, CurrentPage, PageTitle, Items, Checked (the view handles the rest).
   virtual void Changed(UnitChange) {}
   virtual void Appended(const Text&) {}
+  virtual void Dropped(std::string_view) {}
   // The unit's size changed: the inner widget follows.
   void Resized();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/event_hold.h"
+#include "platform/gtk/web_input_method.h"
 #include "platform/headless/page_text.h"
 
 namespace ux {
@@ -214,6 +215,7 @@ WebKitWebView* OwnedView(std::string_view webProcess) {
   WebKitWebView* view = NewView(webProcess, content);
   g_object_unref(content);  // the view holds it
   g_object_ref_sink(view);
+  UseInputMethodOutsideView(view);
   return view;
 }
 

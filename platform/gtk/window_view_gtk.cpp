@@ -142,6 +142,10 @@ void WindowViewGtk::TextAppended(Unit& unit, const Text& piece) {
   if (UnitWidget* w = WidgetOf(unit)) w->Appended(piece);
 }
 
+void WindowViewGtk::TextDropped(Unit& unit, std::string_view dropped) {
+  if (UnitWidget* w = WidgetOf(unit)) w->Dropped(dropped);
+}
+
 void WindowViewGtk::WindowChanged(WindowChange what) {
   switch (what) {
     case WindowChange::Shown:

@@ -34,6 +34,7 @@ class WindowViewGtk : public WindowView {
 
   void UnitChanged(Unit& unit, UnitChange what) override;
   void TextAppended(Unit& unit, const Text& piece) override;
+  void TextDropped(Unit& unit, std::string_view dropped) override;
   void WindowChanged(WindowChange what) override;
   void Focus(Unit& unit) override;
   void PaintNow() override;

@@ -15,6 +15,7 @@ class HeadlessView : public WindowView {
   }
   void UnitChanged(Unit&, UnitChange) override {}
   void TextAppended(Unit&, const Text&) override {}
+  void TextDropped(Unit&, std::string_view) override {}
   void WindowChanged(WindowChange) override {}
   void Focus(Unit& unit) override { platform_.log.push_back("focus " + unit.name()); }
   void PaintNow() override { platform_.log.push_back("paint " + window_.name()); }

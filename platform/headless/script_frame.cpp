@@ -250,6 +250,36 @@ void ScriptFrame::Eval(std::string_view utf8Source) {
   duk_pop(ctx);
 }
 
+namespace {
+
+// Duktape hands a character beyond U+FFFF that a script built from its two
+// halves (a "\\uD83D\\uDE00" escape) out as two three-byte surrogates; a
+// browser's page gives its UTF-8 spelling. The pairs are joined to match.
+std::string JoinSurrogatePairs(std::string s) {
+  if (s.find('\xED') == std::string::npos) return s;
+  std::string out;
+  out.reserve(s.size());
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i + 6 <= s.size() && at(i) == 0xED && (at(i + 1) & 0xF0) == 0xA0 && at(i + 3) == 0xED &&
+        (at(i + 4) & 0xF0) == 0xB0) {
+      const char32_t high = 0xD000 | (at(i + 1) & 0x3Fu) << 6 | (at(i + 2) & 0x3Fu);
+      const char32_t low = 0xD000 | (at(i + 4) & 0x3Fu) << 6 | (at(i + 5) & 0x3Fu);
+      const char32_t c = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      i += 5;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> ScriptFrame::CallHelper(const char* name,
                                                    std::vector<std::string_view> args) {
   if (!heap_) return std::nullopt;
@@ -263,7 +293,7 @@ std::optional<std::string> ScriptFrame::CallHelper(const char* name,
   } else if (duk_is_string(ctx, -1)) {
     duk_size_t n = 0;
     const char* s = duk_get_lstring(ctx, -1, &n);
-    result.emplace(s, n);
+    result.emplace(JoinSurrogatePairs(std::string(s, n)));
   }
   duk_pop_2(ctx);
   return result;

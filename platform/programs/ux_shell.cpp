@@ -13,8 +13,12 @@
 //   - every other line runs as /bin/bash -c <line> (/bin/sh when there is no
 //     bash), with standard input, output and error inherited, default signal
 //     handling, and the interpreter waits for it to end before it reads on.
-// Bytes pass through unchanged: lines reach bash as they came, in whatever
-// code page the IDE speaks (GBK, under LC_ALL=zh_CN.GBK).
+// It is the subreaper of what it runs: a process whose parent ended, even
+// one in a session of its own, becomes its child, so whoever ends the
+// interpreter finds everything it started among its descendants. It reaps
+// those after each command.
+// Bytes pass through unchanged: lines reach bash as they came, in the
+// shell's locale (UTF-8: the IDE converts at its end of the pipes).
 //
 // What it writes to standard output, like cmd.exe on piped input, without
 // a banner:
@@ -24,8 +28,7 @@
 //                                            one empty line (after a command, not
 //   /work/app/temporary>                     after an empty line), the next prompt
 //
-// The prompt shows the folder in the local code page when its file-system
-// name is UTF-8 (as ux::files spells the IDE's folders), else as it is.
+// The prompt shows the folder's name as the file system spells it.
 // At the end of its input it ends with exit code 0.
 //
 // With --status-fd N it reports to descriptor N, one record a line:
@@ -41,6 +44,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wordexp.h>
@@ -53,9 +57,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/spawn.h"
-#include "platform/text.h"
 
 extern char** environ;
 
@@ -98,11 +100,6 @@ void SetFolder(std::string folder) {
   if (folder.empty()) return;  // the folder was removed: keep its old name
   g_folder = std::move(folder);
   setenv("PWD", g_folder.c_str(), 1);
-}
-
-ux::Text Shown(const std::string& fileSystemPath) {
-  ux::Text local = ux::Utf8ToLocal(fileSystemPath);
-  return local.empty() ? fileSystemPath : local;
 }
 
 // One line of standard input without its LF (and the CR before it). False
@@ -150,13 +147,11 @@ std::optional<std::string_view> AfterWord(std::string_view line, std::string_vie
 
 // The folder is one word of the POSIX shell: quotes, backslashes, "~" and
 // $NAME work as in bash; command substitution and the characters
-// | & ; < > ( ) { } outside quotes are refused. The name is a text of the
-// local code page: the folder is looked up first as ux::FileSystemPath
-// spells it (UTF-8), then with its bytes as they are.
+// | & ; < > ( ) { } outside quotes are refused.
 void ChangeFolder(std::string_view rest) {
   rest = Trim(rest);
   if (rest.empty()) {
-    Out(Shown(g_folder) + "\n");
+    Out(g_folder + "\n");
     return;
   }
   wordexp_t words{};
@@ -177,13 +172,9 @@ void ChangeFolder(std::string_view rest) {
   const std::string target = words.we_wordv[0];
   wordfree(&words);
 
-  const std::string converted = ux::FileSystemPath(target);
-  if (chdir(converted.c_str()) != 0) {
-    const int error = errno;
-    if (converted == target || chdir(target.c_str()) != 0) {
-      Err("cd: " + target + ": " + std::strerror(error) + "\n");
-      return;
-    }
+  if (chdir(target.c_str()) != 0) {
+    Err("cd: " + target + ": " + std::strerror(errno) + "\n");
+    return;
   }
   SetFolder(CurrentFolder());
 }
@@ -211,6 +202,9 @@ void RunCommand(std::string line) {
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  // Adopted processes that have ended.
+  while (waitpid(-1, &status, WNOHANG) > 0) {
   }
 }
 
@@ -246,11 +240,12 @@ int main(int argc, char** argv) {
   // A reader that went away must not end the interpreter; commands start
   // with default signal handling (DefaultSignals).
   signal(SIGPIPE, SIG_IGN);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   SetFolder(CurrentFolder());
 
   std::string line;
   while (true) {
-    Out(Shown(g_folder) + ">");
+    Out(g_folder + ">");
     if (!ReadLine(line)) break;
     Out(line + "\n");
     const std::string_view command = Trim(line);

@@ -2,8 +2,9 @@
 
 The end-to-end test drives the real program only through these: pointer
 clicks and key presses (xdotool), the clipboard (xclip) and screenshots
-(ImageMagick's import). Texts go in whole through the clipboard, never as
-typed keys, and every wait polls with a deadline.
+(ImageMagick's import), and an input method (ibus). Texts go in whole
+through the clipboard; only what an input method must see is typed. Every
+wait polls with a deadline.
 """
 import os
 import shutil
@@ -175,6 +176,75 @@ class Display:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         self.run("import", "-window", "root", path)
 
+    def pixels(self, x, y, width, height):
+        """What the screen shows in a rectangle, as RGB bytes."""
+        return self.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                        "-depth", "8", "rgb:-").stdout
+
+
+def pixels_changed(before, after):
+    """How many pixels of two grabs of one rectangle differ visibly."""
+    if len(before) != len(after):
+        return max(len(before), len(after)) // 3
+    return sum(1 for i in range(0, len(before) - 2, 3)
+               if max(abs(before[i + c] - after[i + c]) for c in range(3)) > 16)
+
+
+class InputMethod:
+    """An ibus daemon of our own, on a session bus of its own, with a home
+    of its own: what its pinyin engine learns while one test types does not
+    change the candidates another test gets."""
+
+    def __init__(self, display, home):
+        os.makedirs(home, exist_ok=True)
+        env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=30, check=True).stdout.decode()
+        for line in out.splitlines():
+            name, _, value = line.partition("=")
+            if name.startswith("DBUS_SESSION_BUS_"):
+                env[name] = value.rstrip(";").strip("'")
+        self.bus_pid = int(env["DBUS_SESSION_BUS_PID"])
+        self.env = env
+        self.daemon = subprocess.Popen(["ibus-daemon", "--replace", "--panel=disable"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        address = wait_until("the ibus daemon", self._address, timeout=30, interval=0.3)
+        # What a program needs to type through this daemon.
+        self.program_env = {"GTK_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus",
+                            "IBUS_ADDRESS": address,
+                            "DBUS_SESSION_BUS_ADDRESS": env["DBUS_SESSION_BUS_ADDRESS"]}
+
+    def _ibus(self, *args):
+        return subprocess.run(["ibus"] + list(args), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30)
+
+    def _address(self):
+        out = self._ibus("address")
+        address = out.stdout.decode().strip()
+        return address if out.returncode == 0 and address.startswith("unix:") and \
+            self._ibus("list-engine").returncode == 0 else None
+
+    def use(self, engine):
+        """Switches the focused input to the engine; the focus must be where
+        the keys go."""
+        def switched():
+            self._ibus("engine", engine)
+            return self._ibus("engine").stdout.decode().strip() == engine
+        wait_until("the %s engine" % engine, switched, timeout=30, interval=0.5)
+
+    def close(self):
+        self.daemon.terminate()
+        try:
+            self.daemon.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.daemon.kill()
+        try:
+            os.kill(self.bus_pid, 15)
+        except OSError:
+            pass
+
 
 def descendants(pid):
     """The processes below pid, found through /proc."""
@@ -210,4 +280,5 @@ def have_tools():
     gtk_bindings = subprocess.run(
         [SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0')"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
-    return gtk_bindings and all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "import"))
+    return gtk_bindings and all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "import",
+                                                          "dbus-launch", "ibus-daemon"))

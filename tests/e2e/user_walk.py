@@ -5,10 +5,13 @@ The program from the build's program folder runs on a private X display with
 WebKit, Monaco, the shell and the JDK all real. The test only moves the
 pointer, clicks, presses keys and uses the clipboard, and reads what the
 program shows (editor and console texts, copied as a user would copy them)
-and what it writes (the project file). Texts go in whole through the
-clipboard and are read back before they are confirmed; every wait polls for
-the state it needs. A screenshot of each step goes to the build folder's
-e2e-screenshots folder.
+and what it writes (the project file). It runs as on a Chinese desktop: in the
+zh_CN.UTF-8 locale, with the program's folder under a folder named in
+Chinese, and with ibus and its pinyin engine as the input method. Texts go
+in whole through the clipboard and are read back before they are confirmed;
+only what the input method must see is typed, and what arrived is read back
+and looked for on the screen. Every wait polls for the state it needs. A
+screenshot of each step goes to the build folder's e2e-screenshots folder.
 
 Usage: user_walk.py <program folder> <screenshot folder>
 """
@@ -21,7 +24,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Display, command_name, descendants, have_tools, wait_until  # noqa: E402
+from desktop import (Display, InputMethod, command_name, descendants, have_tools,  # noqa: E402
+                     pixels_changed, wait_until)
 
 APP_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/app"
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "build/e2e-screenshots"
@@ -44,6 +48,9 @@ OUTPUT_BOX = (51 + 300, 31 + 589 + 8 + 40)
 # succession are a double click, which opens the output window.
 OUTPUT_BOX_AGAIN = (OUTPUT_BOX[0] + 60, OUTPUT_BOX[1])
 COMMAND_BOX = (51 + 613 + 300, 31 + 589 + 45 + 32)
+# What the screen shows of them: the left editor's first lines, the command box.
+LEFT_EDITOR_TOP = (51, 67, 590, 120)
+COMMAND_BOX_AREA = (51 + 613, 31 + 589 + 25, 590, 60)
 
 # The new-project dialog (556 x 328), window-relative.
 DIALOG_SIZE = (556, 328)
@@ -57,9 +64,19 @@ TOAST_SIZE = (288, 50)
 SPLASH_SIZE = (521, 300)
 
 # Pasted on one line, so that the editor's automatic indentation leaves it as
-# it is.
-SOURCE = ("创建输入对象包() 类 Doubler{主方法{输出换行(\"请输入一个整数：\")；"
-          "创建输入对象() 整数型 n=输入对象 输出换行(\"两倍是：\" + (n*2))；}}")
+# it is, except for its first keyword, which is typed through the input
+# method: "lei" and a space make 类.
+SOURCE_HEAD = "创建输入对象包() "
+KEYWORD, KEYWORD_PINYIN = "类", "lei"
+SOURCE_TAIL = (" Doubler{主方法{输出换行(\"请输入一个整数：\")；"
+               "创建输入对象() 整数型 n=输入对象 输出换行(\"两倍是：\" + (n*2))；"
+               "输出换行(\"你叫什么名字？\")；全局变量 name=sc.next()；"
+               "输出换行(\"你好，\" + name)；}}")
+SOURCE = SOURCE_HEAD + KEYWORD + SOURCE_TAIL
+# The name the program asks for, typed through the input method.
+NAME_PINYIN = "zhongwen"
+# A folder of a Chinese desktop, which holds the program's folder.
+CHINESE_FOLDER = "桌面"
 
 
 def read_gbk(path):
@@ -70,16 +87,20 @@ def read_gbk(path):
 class Program:
     """One run of the program, from a fresh copy of its folder."""
 
-    def __init__(self, display, workdir):
+    def __init__(self, display, workdir, input_method):
         self.display = display
-        self.folder = os.path.join(workdir, "app")
+        self.folder = os.path.join(workdir, CHINESE_FOLDER, "app")
         if not os.path.exists(self.folder):
             shutil.copytree(APP_DIR, self.folder, symlinks=True)
         env = dict(display.env,
                    UX_SITE_ADDRESS="http://127.0.0.1:9",     # offline
                    UX_DOWNLOAD_ADDRESS="http://127.0.0.1:9",
                    UX_SHELL_FOLDER=workdir,
-                   UX_OPENER="/bin/true")                   # no file manager or browser
+                   UX_OPENER="/bin/true",                   # no file manager or browser
+                   LANG="zh_CN.UTF-8",
+                   **input_method.program_env)
+        for name in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(name, None)
         self.log = open(os.path.join(workdir, "program.log"), "ab")
         self.process = subprocess.Popen([os.path.join(self.folder, "ux-java")], env=env,
                                         stdout=self.log, stderr=self.log, cwd=workdir)
@@ -114,12 +135,18 @@ class UserWalk(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not have_tools():
-            raise unittest.SkipTest("needs Xvfb, xdotool, xclip and ImageMagick")
+            raise unittest.SkipTest("needs Xvfb, xdotool, xclip, ImageMagick, dbus-launch and ibus")
+        # Without the locale the program would quietly run in the C one.
+        locales = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE).stdout.decode().lower()
+        if not {"zh_cn.utf8", "zh_cn.utf-8"} & set(locales.split()):
+            raise AssertionError("the zh_CN.UTF-8 locale is missing (tools/setup.sh makes it)")
         cls.display = Display()
         cls.workdir = tempfile.mkdtemp(prefix="ux-e2e-")
+        cls.input_method = InputMethod(cls.display, os.path.join(cls.workdir, "ibus-home"))
 
     @classmethod
     def tearDownClass(cls):
+        cls.input_method.close()
         cls.display.close()
         shutil.rmtree(cls.workdir, ignore_errors=True)
 
@@ -185,6 +212,24 @@ class UserWalk(unittest.TestCase):
         self.paste_into("the answer in the command box", lambda: program.click(COMMAND_BOX), line)
         self.display.key("Return")
 
+    def type_pinyin(self, what, program, click, area, pinyin, want):
+        """Types pinyin and a space (the first candidate) at a place through
+        the pinyin engine; checks that the place's text passes want(text)
+        and that its picture changed. Returns the text."""
+        d = self.display
+        x, y = program.at(area[:2])
+        click()
+        self.input_method.use("libpinyin")
+        before = d.pixels(x, y, area[2], area[3])
+        d.xdotool("type", "--delay", 120, pinyin)
+        d.key("space")
+        # A character typed changes a hundred pixels or more; a blink of the
+        # cursor some dozens.
+        wait_until(what + " on the screen",
+                   lambda: pixels_changed(before, d.pixels(x, y, area[2], area[3])) > 100,
+                   timeout=20, interval=0.3)
+        return self.text_at(what, click, want)
+
     def toast_shown(self):
         return self.display.window_of_size(*TOAST_SIZE)
 
@@ -196,7 +241,7 @@ class UserWalk(unittest.TestCase):
 
     def test_walk(self):
         d = self.display
-        program = Program(d, self.workdir)
+        program = Program(d, self.workdir, self.input_method)
         try:
             # 1. The splash, then the main window laid out; offline, so the
             # network toast shows.
@@ -222,9 +267,16 @@ class UserWalk(unittest.TestCase):
             wait_until("the project file", lambda: os.path.exists(project))
             self.assertEqual(read_gbk(project), "类 Doubler{\r\n    主方法{\r\n\r\n    }\r\n}")
 
-            # 3. Chinese code into the left editor; its Java in the right one.
+            # 3. Chinese code into the left editor, its first keyword typed
+            # through the pinyin engine; its Java in the right one.
             self.paste_into("the source in the left editor",
-                            lambda: program.click(LEFT_EDITOR), SOURCE)
+                            lambda: program.click(LEFT_EDITOR), SOURCE_HEAD + SOURCE_TAIL)
+
+            def before_the_keyword():
+                program.click(LEFT_EDITOR)
+                d.key("ctrl+Home", *["Right"] * len(SOURCE_HEAD))
+            self.type_pinyin("the typed keyword in the left editor", program, before_the_keyword,
+                             LEFT_EDITOR_TOP, KEYWORD_PINYIN, lambda t: t == SOURCE)
             java = self.text_at("the Java text", lambda: program.click(RIGHT_EDITOR),
                                 lambda t: "Scanner sc=new Scanner(System.in);" in t)
             self.assertIn("public class Doubler{", java)
@@ -237,6 +289,14 @@ class UserWalk(unittest.TestCase):
             program.click(OUTPUT_BOX)              # shows the command box
             self.answer(program, "21")
             self.wait_console(program, "两倍是：42")
+            # The name it asks for next, typed in Chinese through the pinyin
+            # engine.
+            self.wait_console(program, "你叫什么名字？")
+            name = self.type_pinyin("the typed name in the command box", program,
+                                    lambda: program.click(COMMAND_BOX), COMMAND_BOX_AREA,
+                                    NAME_PINYIN, lambda t: t and all("一" <= c <= "鿿" for c in t))
+            self.display.key("Return")
+            self.wait_console(program, "你好，" + name)
             self.shot("05-run")
 
             # 5. Stop ends the shell without a toast; a second Stop says there
@@ -302,7 +362,7 @@ class UserWalk(unittest.TestCase):
         # 7. A new start: the first example, loaded from the home page and run.
         d = self.display
         workdir = tempfile.mkdtemp(prefix="ux-e2e-example-", dir=self.workdir)
-        program = Program(d, workdir)
+        program = Program(d, workdir, self.input_method)
         try:
             program.wait_for_main_window()
             program.click(HOME_FIRST_EXAMPLE)

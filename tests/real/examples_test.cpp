@@ -1,13 +1,14 @@
 // The six example programs of the installation (data/Routine): each file is
 // a project file (GBK, CR LF, no byte-order mark) whose class name the IDE can
 // find, and its rewrite into Java compiles with the JDK and prints what the
-// table below says, byte for byte, under the GBK locale.
+// table below says, byte for byte, the way the IDE runs it: a UTF-8 source
+// in the hidden shell's UTF-8 locale, its output converted into the local
+// code page.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/shell_process.h"
 #include "platform/text.h"
 #include "translate/rewrite.h"
 #include "translate/text_between.h"
@@ -29,7 +31,8 @@ namespace ux {
 namespace {
 
 // One run of an example: what is typed on standard input and everything the
-// program prints on standard output (GBK, since the literals are GBK).
+// program prints on standard output (in the local code page, like the
+// literals).
 struct ExampleRun {
   const char* input;
   const char* output;
@@ -238,7 +241,7 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return !out.fail();
 }
 
-// Runs argv (searched on PATH) in the folder dir with the locale zh_CN.GBK,
+// Runs argv (searched on PATH) in the folder dir in the hidden shell's locale,
 // standard input taken from the given bytes and both outputs captured. No
 // shell is involved, so the arguments need no quoting. Standard input and
 // the outputs go through files in dir, which avoids pipe deadlocks.
@@ -258,8 +261,7 @@ ProcessResult RunInFolder(const std::vector<std::string>& argv, const std::strin
       continue;
     envStrings.emplace_back(entry);
   }
-  envStrings.emplace_back("LC_ALL=zh_CN.GBK");
-  envStrings.emplace_back("LANG=zh_CN.GBK");
+  envStrings.emplace_back("LC_ALL=" + ShellLocale());
   std::vector<char*> envp;
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -356,21 +358,23 @@ TEST_P(ExampleProgram, CompilesAndPrintsTheExpectedOutput) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty()) << "mkdtemp failed";
   const std::string javaFile = javaClass + ".java";
-  ASSERT_TRUE(WriteFileBytes(folder.path() + "/" + javaFile, java));
+  ASSERT_TRUE(WriteFileBytes(folder.path() + "/" + FileSystemPath(javaFile), LocalToUtf8(java)));
 
-  const ProcessResult compiled = RunInFolder({"javac", javaFile}, folder.path(), "");
+  const ProcessResult compiled =
+      RunInFolder({"javac", FileSystemPath(javaFile)}, folder.path(), "");
   ASSERT_TRUE(compiled.started);
   ASSERT_FALSE(compiled.timedOut) << "javac did not finish";
-  ASSERT_EQ(compiled.exitCode, 0) << LocalToUtf8(compiled.out + compiled.err) << "\n"
-                                  << LocalToUtf8(java);
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.out + compiled.err << "\n" << LocalToUtf8(java);
 
   for (const ExampleRun& run : example.runs) {
     SCOPED_TRACE(std::string("standard input: \"") + run.input + "\"");
-    const ProcessResult ran =
-        RunInFolder({"java", "-cp", folder.path(), javaClass}, folder.path(), run.input);
+    ProcessResult ran = RunInFolder({"java", "-cp", folder.path(), FileSystemPath(javaClass)},
+                                    folder.path(), LocalToUtf8(run.input));
     ASSERT_TRUE(ran.started);
     ASSERT_FALSE(ran.timedOut) << "the program did not finish";
-    EXPECT_EQ(ran.exitCode, 0) << LocalToUtf8(ran.err);
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    ran.out = Utf8ToLocal(ran.out);
+    ran.err = Utf8ToLocal(ran.err);
     const std::string want = ExpectedOutput(example, run);
     EXPECT_EQ(ran.out, want) << "got (as UTF-8):\n"
                              << LocalToUtf8(ran.out) << "\nwanted (as UTF-8):\n"

@@ -37,6 +37,7 @@
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -261,6 +262,7 @@ class GtkViewTest : public ::testing::Test {
             .Caption("自动保存")
             .On(E::Click, "check click"),
         MakeUnit("console", K::EditEx).At(200, 10, 210, 120).Multiline().ReadOnly(),
+        MakeUnit("tail", K::EditEx).At(200, 230, 210, 60).Multiline().ReadOnly().KeepNewest(64),
         // Hidden at first and listed first: once shown it still lies below.
         MakeUnit("under", K::Label)
             .At(200, 150, 120, 40)
@@ -511,6 +513,40 @@ TEST_F(GtkViewTest, ATabHeaderClickShowsThatPageOnlyAndHandlerPagesDoNotEcho) {
   EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 1);
   Settle(200);
   EXPECT_EQ(log, std::vector<std::string>{"tab changed 3"});
+}
+
+GtkWidget* FirstLabel(GtkWidget* widget);
+
+// Under a locale written from right to left GTK mirrors what it lays out;
+// the forms' windows stand as the forms draw them all the same.
+TEST_F(GtkViewTest, AWindowStandsLeftToRightUnderARightToLeftLocale) {
+  runtime_.reset();
+  platform_.reset();
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);  // what gtk_init sets for such a locale
+  platform_ = std::make_unique<GtkPlatform>();
+  runtime_ = std::make_unique<Runtime>(*platform_, forms_, handlers_);
+  Window& w = Open("Main");
+  GtkWidget* top = GTK_WIDGET(ViewOf(w)->Toplevel());
+  auto left = [&](GtkWidget* widget) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+    return x;
+  };
+  GtkNotebook* notebook = GTK_NOTEBOOK(FindNotebook(WidgetOf("Main", "tab")->outer()));
+  ASSERT_NE(notebook, nullptr);
+  auto header = [&](int page) {
+    return left(gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, page)));
+  };
+  EXPECT_LT(header(0), header(1));
+  EXPECT_LT(header(1), header(2));
+  // A label's text starts at its left edge.
+  GtkWidget* label = FirstLabel(WidgetOf("Main", "label")->outer());
+  ASSERT_NE(label, nullptr);
+  int textX = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &textX, nullptr);
+  GtkAllocation a;
+  gtk_widget_get_allocation(label, &a);
+  EXPECT_LT(textX - a.x, a.width / 4) << "the text starts " << textX - a.x << " pixels in";
 }
 
 TEST_F(GtkViewTest, KeysTypedIntoAnEditBoxReachItsTextAndItsKeyDown) {
@@ -786,6 +822,30 @@ TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
            gtk_adjustment_get_value(v) + gtk_adjustment_get_page_size(v) >=
                gtk_adjustment_get_upper(v) - 1;
   }));
+
+  // A box that keeps its newest text shows just what its unit kept: lines
+  // that left it, and then the front of a line longer than the box, leave
+  // the view too, within one frame's pieces and across frames.
+  Unit& tail = w.U("tail");
+  GtkTextBuffer* tailBuffer =
+      gtk_text_view_get_buffer(GTK_TEXT_VIEW(WidgetOf("Widgets", "tail")->FocusTarget()));
+  auto tailShown = [&] {
+    GtkTextIter s, e;
+    gtk_text_buffer_get_bounds(tailBuffer, &s, &e);
+    gchar* t = gtk_text_buffer_get_text(tailBuffer, &s, &e, FALSE);
+    std::string text = t;
+    g_free(t);
+    return text;
+  };
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "中";
+  for (const Text& burst : {all + all + all, Text("ok\n"), longLine}) {
+    for (std::size_t at = 0; at < burst.size(); at += 5) tail.AppendText(burst.substr(at, 5));
+    Settle(100);
+    EXPECT_LE(tail.text().size(), 64u);
+    EXPECT_EQ(tailShown(), LocalToUtf8(tail.text())) << tail.text();
+  }
+  EXPECT_EQ(tail.text(), longLine.substr(longLine.size() - 64));
 }
 
 // A unit shown after its window was drawn keeps its place in the stacking:
@@ -1438,6 +1498,16 @@ double WhiteShare(GdkPixbuf* p) {
   return double(white) / (w * h);
 }
 
+// The toast's own timer on the real loop (the test below holds it): the
+// toast closes by itself, and not before its 2000 ms.
+TEST_F(GtkMainWindowStatesTest, TheToastClosesByItselfAfterItsTime) {
+  const gint64 before = g_get_monotonic_time();
+  ShowToast("保 存 成 功 !");
+  ASSERT_TRUE(runtime_->IsLoaded("ToastWindow"));
+  EXPECT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 60000));
+  EXPECT_GE(g_get_monotonic_time() - before, gint64{2000} * 1000);
+}
+
 // A toast over the editors stays above every window the program opens
 // while it is shown, the topmost ones too, and when it closes the editors
 // show again where it was.
@@ -1508,16 +1578,27 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   for (const char* name : {"OutputWindow", "SettingsWindow"}) {
     runtime_->Load(name);
     GtkWidget* other = GTK_WIDGET(ViewOf(runtime_->W(name))->Toplevel());
-    // Mapped, and where a window manager puts it once it has taken it.
-    ASSERT_TRUE(Pump([&] {
-      if (!gtk_widget_get_mapped(other)) return false;
-      GdkRectangle r{0, 0, gtk_widget_get_allocated_width(other),
-                     gtk_widget_get_allocated_height(other)};
-      gdk_window_get_origin(gtk_widget_get_window(other), &r.x, &r.y);
-      return gdk_rectangle_intersect(&r, &area, nullptr) != FALSE;
-    })) << name
-        << " misses the toast";
-    Settle(150);
+    int draws = 0;
+    const gulong onDraw = g_signal_connect_after(
+        other, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
+          ++*static_cast<int*>(count);
+          return FALSE;
+        }),
+        &draws);
+    // Mapped, where a window manager puts it once it has taken it, and
+    // drawn there: only then does the screen show how the two are stacked.
+    const bool placed = Pump(
+        [&] {
+          if (!gtk_widget_get_mapped(other) || draws == 0) return false;
+          GdkRectangle r{0, 0, gtk_widget_get_allocated_width(other),
+                         gtk_widget_get_allocated_height(other)};
+          gdk_window_get_origin(gtk_widget_get_window(other), &r.x, &r.y);
+          return gdk_rectangle_intersect(&r, &area, nullptr) != FALSE;
+        },
+        30000);
+    g_signal_handler_disconnect(other, onDraw);
+    ASSERT_TRUE(placed) << name << " misses the toast or was never drawn";
+    gdk_display_sync(gtk_widget_get_display(other));
     stillOnTop(name);
   }
   const std::string all = prefix + "3_over_windows.png";
@@ -1583,6 +1664,54 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
   EXPECT_TRUE(sourceCame);
   EXPECT_TRUE(javaCame);
 }
+
+// ---------------------------------------------------------------- typing under each input module
+
+// The real main window under the input module named: keys typed into the
+// left editor reach its text and show on the screen. Under XIM (here with no
+// XIM server) the editor once took the keys and never showed them.
+class GtkEditorTypingTest : public GtkMainWindowStatesTest,
+                            public ::testing::WithParamInterface<const char*> {
+ protected:
+  testing::ScopedEnv module_{"GTK_IM_MODULE", GetParam()};
+  testing::ScopedEnv server_{"XMODIFIERS", "@im=none"};
+};
+
+TEST_P(GtkEditorTypingTest, TheLeftEditorShowsWhatIsTyped) {
+  // GTK runs the module asked for: a missing one falls back on the simple one.
+  GtkIMContext* probe = gtk_im_multicontext_new();
+  gtk_im_context_set_client_window(probe, gtk_widget_get_window(GTK_WIDGET(Top())));
+  EXPECT_STREQ(gtk_im_multicontext_get_context_id(GTK_IM_MULTICONTEXT(probe)), GetParam());
+  gtk_im_context_set_client_window(probe, nullptr);
+  g_object_unref(probe);
+
+  GdkRectangle clip, seen;
+  const GdkRectangle frame = LayoutRect(Pane{"LeftEditorHost", "网页框", "外形框1"}, &clip);
+  ASSERT_TRUE(gdk_rectangle_intersect(&frame, &clip, &seen));
+  // Below the example's last line, then to the end of the text.
+  ASSERT_TRUE(Xdo(MoveTo({seen.x + seen.width / 2, seen.y + seen.height - 60}) + " click 1"));
+  ASSERT_TRUE(Xdo("key ctrl+End"));
+  Settle(500);
+  GdkPixbuf* before = ScreenPixels(seen);
+  ASSERT_TRUE(Xdo("type --delay 80 uxyz"));
+  // Four letters change hundreds of pixels; a blink of the cursor some dozens.
+  double changed = 0;
+  Text text;
+  const bool shown = Pump(
+      [&] {
+        GdkPixbuf* now = ScreenPixels(seen);
+        changed = Differing(now, before) * seen.width * seen.height;
+        g_object_unref(now);
+        text = g_leftEditor->GetText();
+        return changed > 150 && text.find("uxyz") != Text::npos;
+      },
+      20000);
+  EXPECT_TRUE(shown) << changed << " pixels changed; the editor holds: " << LocalToUtf8(text);
+  g_object_unref(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputModules, GtkEditorTypingTest,
+                         ::testing::Values("gtk-im-context-simple", "xim"));
 
 // ---------------------------------------------------------------- the loop
 

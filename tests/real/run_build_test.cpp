@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +29,8 @@ class RunBuildTest : public SystemTest {
   void SetUp() override {
     SystemTest::SetUp();
     // The shell program comes from the built installation.
-    ASSERT_EQ(symlink(UX_APP_DIR "/ux-shell", (folder_ + "/ux-shell").c_str()), 0);
-    setenv("UX_SHELL_FOLDER", folder_.c_str(), 1);
+    ASSERT_EQ(symlink(UX_APP_DIR "/ux-shell", FileSystemPath(folder_ + "/ux-shell").c_str()), 0);
+    setenv("UX_SHELL_FOLDER", FileSystemPath(folder_).c_str(), 1);
     StartProgram();
     ASSERT_TRUE(g_shell->Running());
     M("外形框1").SetShown(true);
@@ -103,6 +106,12 @@ const Text kLoops =
     "}\r\n}";
 const Text kPrintsWithoutEnd =
     "类 Prints{\r\n    主方法{\r\n        普通循环(真){ 输出换行(\"ready\")； }\r\n    }\r\n}";
+// Starts a program in a session of its own, which its own end leaves
+// running, and waits.
+const Text kStartsASessionOfItsOwn =
+    "类 Away{\r\n    主方法{\r\n        try { new ProcessBuilder(\"setsid\", \"sleep\", "
+    "\"300\").start()； } catch (Exception e) {}\r\n        输出换行(\"ready\")；\r\n"
+    "        普通循环(真){}\r\n    }\r\n}";
 Text Printer(const char* cls, const char* text) {
   return Text("类 ") + cls + "{\r\n    主方法{\r\n        输出换行(\"" + text +
          "\")；\r\n    }\r\n}";
@@ -149,6 +158,61 @@ TEST_F(RunBuildTest, BuildKeepsTheClassAndRemovesTheSource) {
   EXPECT_TRUE(Gone(folder_ + "/Compile/Built.java"));
   EXPECT_TRUE(FileExists(folder_ + "/Compile/Built.class"));
   EXPECT_EQ(opener().Opened(1), std::vector<std::string>{folder_ + "/Compile"});
+}
+
+// A program folder (and the shell's folder) under folders named in Chinese
+// with blanks, as a Chinese desktop's 下载 or 桌面 are, a class named in
+// Chinese with a nested class, and characters beyond GBK printed and typed.
+class RunBuildInAChineseFolderTest : public RunBuildTest {
+ protected:
+  void SetUp() override {
+    programFolderUnder_ = {"下载 目录", "程序 文件夹"};
+    RunBuildTest::SetUp();
+  }
+  // The names in the folder as the file system spells them.
+  std::set<std::string> NamesIn(const Text& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(FileSystemPath(folder)))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // The JVM option variables must not make java announce them.
+  ScopedEnv jvmOptions_{"JAVA_TOOL_OPTIONS", "-Xss4m"};
+};
+
+const Text kChineseClass =
+    "类 成绩统计{\r\n    static class 内部{ String 笑(){ return \"笑脸😀，𠀀•\"; } }\r\n"
+    "    主方法{\r\n        输出换行(new 内部().笑())；\r\n"
+    "        输出换行(\"读到：\" + new java.util.Scanner(System.in).nextLine())；\r\n    }\r\n}";
+
+TEST_F(RunBuildInAChineseFolderTest, RunReadsAndPrintsEveryCharacterAndLeavesUtf8Names) {
+  Source(kChineseClass);
+  Run();
+  EXPECT_EQ(g_className, "成绩统计");
+  ASSERT_TRUE(ConsoleShows("笑脸😀，𠀀•\n")) << LocalToUtf8(Console());
+  Type("答😀𠀀•");
+  ASSERT_TRUE(ConsoleShows("读到：答😀𠀀•\n")) << LocalToUtf8(Console());
+  // The run's deletes found the source and the class; the nested class stays.
+  EXPECT_TRUE(PollFor([&] { return NamesIn(folder_ + "/temporary").size() == 1; }));
+  EXPECT_EQ(NamesIn(folder_ + "/temporary"),
+            std::set<std::string>{FileSystemPath("成绩统计$内部.class")});
+  EXPECT_EQ(FindText(Console(), "Picked up"), 0u) << LocalToUtf8(Console());
+}
+
+TEST_F(RunBuildInAChineseFolderTest, BuildKeepsTheClassesUnderUtf8Names) {
+  Source(kChineseClass);
+  Press("按钮EX5");
+  ASSERT_TRUE(ConsoleShows("笑脸😀，𠀀•\n")) << LocalToUtf8(Console());
+  EXPECT_TRUE(Gone(folder_ + "/Compile/成绩统计.java"));
+  EXPECT_EQ(NamesIn(folder_ + "/Compile"),
+            (std::set<std::string>{FileSystemPath("成绩统计.class"),
+                                   FileSystemPath("成绩统计$内部.class")}));
+  EXPECT_EQ(opener().Opened(1), std::vector<std::string>{FileSystemPath(folder_ + "/Compile")});
+  Type("答");
+  ASSERT_TRUE(ConsoleShows("读到：答\n")) << LocalToUtf8(Console());
+  // Then the shell runs the lines, in the folder named in Chinese.
+  Type("pwd");
+  ASSERT_TRUE(ConsoleShows(">pwd\n" + folder_ + "/Compile\n")) << LocalToUtf8(Console());
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {
@@ -200,6 +264,41 @@ TEST_F(RunBuildTest, StopEndsTheProgramAndEverythingTheShellStarted) {
     EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
     clock().AdvanceBy(3000);  // the toast goes
   }
+}
+
+// What the program started in a session of its own ends with it, by Stop
+// or by the main window's end; a process the shell did not start stays.
+class SessionOfItsOwnTest : public RunBuildTest {
+ protected:
+  void RunAndEnd(const std::function<void()>& end) {
+    Bystander bystander;
+    ASSERT_GT(bystander.pid(), 0);
+    Source(kStartsASessionOfItsOwn);
+    Run();
+    const pid_t shell = g_shell->Pid();
+    std::vector<ProcessInfo> started;
+    ASSERT_TRUE(PollFor([&] {
+      started = LiveStartedBy(shell);
+      return std::any_of(started.begin(), started.end(), [&](const ProcessInfo& p) {
+        return p.name == "sleep" && p.session != shell;
+      });
+    }));
+    end();
+    EXPECT_TRUE(NoneAlive(started));
+    EXPECT_TRUE(LiveStartedBy(shell).empty());
+    EXPECT_TRUE(Alive(bystander.pid()));
+  }
+};
+
+TEST_F(SessionOfItsOwnTest, StopEndsIt) {
+  RunAndEnd([&] { Stop(); });
+}
+
+TEST_F(SessionOfItsOwnTest, ClosingTheMainWindowEndsIt) {
+  RunAndEnd([&] {
+    ui().UserClosedWindow("MainWindow");
+    clock().AdvanceBy(0);
+  });
 }
 
 TEST_F(RunBuildTest, ClosingTheMainWindowEndsTheRunningProgram) {
@@ -261,6 +360,38 @@ TEST_F(RunBuildTest, RunOrBuildWhileAProgramWaitsForInput) {
   }
 }
 
+// Build right after a program's last line keeps the console: pressed once
+// the program has ended, the lines go to the shell that ran it (its report
+// may not have been read yet); pressed the moment the line shows, the
+// program may still be ending and its shell is replaced, but the console
+// stays.
+TEST_F(RunBuildTest, BuildRightAfterAProgramsLastLineKeepsTheConsole) {
+  for (const bool waitForTheEnd : {true, false}) {
+    SCOPED_TRACE(waitForTheEnd ? "once the program has ended" : "the moment the line shows");
+    M("编辑框EX1").SetText("");
+    Source(Printer("Last", "last line"));
+    Run();
+    ASSERT_TRUE(ConsoleShows("last line\n")) << LocalToUtf8(Console());
+    const pid_t shell = g_shell->Pid();
+    if (waitForTheEnd) {
+      // The shell has reported the line and reads its input again: it sits
+      // in read(0, ...), the first numbers of its current system call.
+      const std::string call = "/proc/" + std::to_string(shell) + "/syscall";
+      ASSERT_TRUE(PollFor([&] { return ReadWholeFile(call).rfind("0 0x0 ", 0) == 0; }));
+    }
+    Press("按钮EX5");
+    if (waitForTheEnd) {
+      EXPECT_EQ(g_shell->Pid(), shell);
+    }
+    // The build runs the same program: its line follows the first one.
+    EXPECT_TRUE(PollFor([&] {
+      const Text text = Console();
+      const std::size_t first = FindText(text, "last line\n");
+      return first != 0 && FindText(text, "last line\n", first + 1) != 0;
+    })) << LocalToUtf8(Console());
+  }
+}
+
 // A line larger than the pipe, typed before the program reads: it arrives
 // whole and in order, followed by the next line.
 TEST_F(RunBuildTest, ALineLargerThanThePipeArrivesWholeFollowedByTheNext) {
@@ -300,9 +431,8 @@ TEST_F(RunBuildTest, WhatArrivesDuringTheRunsPausesIsShownAfterIt) {
   ui().UserEvent("MainWindow", "按钮EX6", EventKind::Press);
   EXPECT_EQ(clock().NowMs() - start, 3300u);  // 150 + 150 + 1000 + 1000 + 1000
   EXPECT_FALSE(stoppedDuringTheRun);
-  clock().WaitForPosted([] { return false; }, 100);
+  EXPECT_TRUE(PollFor([] { return !g_shell->Running(); }));  // the Stop, after the run
   EXPECT_NE(FindText(Console(), "early output\n"), 0u) << LocalToUtf8(Console());
-  EXPECT_FALSE(g_shell->Running());  // the Stop, after the run
   EXPECT_EQ(g_runState, "开始");
 }
 
@@ -325,7 +455,8 @@ TEST_F(RunBuildTest, RunStopCyclesLeaveNoDescriptorOrThreadBehind) {
 }
 
 // The console takes output in batches and lets a program that prints
-// faster wait at its pipe: nothing is lost or reordered on the way.
+// faster wait at its pipe: nothing is lost or reordered on the way, and it
+// keeps the newest megabyte of it from a line start.
 TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
   Source(
       "类 Lots{\r\n    主方法{\r\n        循环(整数型 i=0; i<200000; i++){\r\n"
@@ -334,9 +465,14 @@ TEST_F(RunBuildTest, AnOutputOfMegabytesReachesTheConsoleWholeAndInOrder) {
   // Nobody takes the output for a while: it piles up beyond one batch.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(ConsoleShows("line 199999\n", 60000));
+  const Text shown = Console();
+  EXPECT_LE(shown.size(), 1000u * 1000u);
+  ASSERT_EQ(shown.rfind("line ", 0), 0u) << shown.substr(0, 100);
   Text expected;
-  for (int i = 0; i < 200000; ++i) expected += "line " + std::to_string(i) + "\n";
-  EXPECT_NE(FindText(Console(), expected), 0u);
+  for (int i = std::atoi(shown.c_str() + 5); i < 200000; ++i)
+    expected += "line " + std::to_string(i) + "\n";
+  EXPECT_GT(expected.size(), 900u * 1000u);
+  EXPECT_EQ(shown.compare(0, expected.size(), expected), 0);
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellWhileAProgramPrintsFasterThanTheConsoleTakesIt) {

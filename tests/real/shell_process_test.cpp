@@ -1,5 +1,6 @@
 // The hidden shell on real pipes: ux-shell from the program folder, bash,
-// and the JDK under the GBK locale.
+// and the JDK in the shell's UTF-8 locale; texts go in and come out in the
+// local code page.
 #include "platform/shell_process.h"
 
 #include <dirent.h>
@@ -22,6 +23,7 @@
 #include "platform/shell_text.h"
 #include "platform/text.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 
 namespace ux {
 namespace {
@@ -141,8 +143,10 @@ class ShellTest : public ::testing::Test {
     const std::string bytes = line + "\r\n";
     ASSERT_EQ(shell_.Write(bytes), bytes.size());
   }
-  void WriteFile(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(WriteWholeFile(folder_ + "/" + name, text));
+  // A source as the IDE writes it: in UTF-8, at its UTF-8 name.
+  void WriteFile(const Text& path, const Text& text) {
+    ASSERT_TRUE(
+        WriteWholeFile(path.starts_with("/") ? path : folder_ + "/" + path, LocalToUtf8(text)));
   }
   // Polls: the shell waits at its prompt within the time.
   bool IdleWithin(std::chrono::milliseconds t) {
@@ -201,8 +205,8 @@ TEST_F(ShellTest, CdChangesTheShellsFolderAndAFailedCdKeepsIt) {
       << console_.Text();
 }
 
-TEST_F(ShellTest, JavaHelloCompilesRunsAndPrintsGbk) {
-  // 你好 in the source and in the output are the GBK bytes C4 E3 BA C3.
+TEST_F(ShellTest, JavaHelloCompilesRunsAndPrintsInTheLocalCodePage) {
+  // 你好 in the output is the GBK bytes C4 E3 BA C3.
   WriteFile("Hello.java",
             "public class Hello {\r\n"
             "  public static void main(String[] args) { System.out.println(\"你好\"); }\r\n"
@@ -258,44 +262,56 @@ TEST_F(ShellTest, CompileErrorReachesTheConsole) {
   EXPECT_FALSE(FileExists(folder_ + "/Bad.class"));
 }
 
-// A class named in Chinese, in a folder named in Chinese: the IDE makes the
-// folder through ux::files (UTF-8 on disk) and writes the source under the
-// GBK spelling of its name; the shell's cd finds the folder, javac and java
-// (GBK locale) find the files.
+// A class named in Chinese with a nested class, in a folder named in
+// Chinese with a blank, in the order run and build send their lines: every
+// file has its UTF-8 name on disk, and what the commands print about them
+// shows in the local code page.
 TEST_F(ShellTest, ChineseClassInAChineseFolder) {
-  const Text work = folder_ + "/临时";
+  const Text work = folder_ + "/临时 目录";
   ASSERT_TRUE(MakeDirectory(work));
-  const Text name = "你好";
+  const Text name = "成绩统计";
   ASSERT_TRUE(IsJavaClassName(name));
-  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(work, name + ".java"),
-                                         "public class 你好 { public static void main(String[] a) "
-                                         "{ System.out.println(\"世界\"); } }"));
+  WriteFile(work + "/" + name + ".java",
+            "public class 成绩统计 { static class 内部 { String s() { return \"世界\"; } }\r\n"
+            "  public static void main(String[] a) { System.out.println(new 内部().s()); } }");
   StartShell();
-  Send("cd " + QuoteForShell(work));
-  Send("javac " + QuoteForShell(name + ".java"));
+  Send("javac " + QuoteForShell(work + "/" + name + ".java"));
+  Send("cd " + QuoteForShell(work + "/"));
   Send("java " + QuoteForShell(name));
-  ASSERT_GE(console_.WaitForFinished("java '你好'"), 0) << console_.Text();
-  EXPECT_NE(console_.Text().find(work + ">java '你好'\n世界\n"), std::string::npos)
+  ASSERT_GE(console_.WaitForFinished("java '成绩统计'"), 0) << console_.Text();
+  EXPECT_NE(console_.Text().find(work + ">java '成绩统计'\n世界\n"), std::string::npos)
       << console_.Text();
-  const std::string classFile = ShellFileSystemPath(work, name + ".class");
-  EXPECT_TRUE(FileExistsAtSystemPath(classFile));
-  EXPECT_TRUE(DeleteFileAtSystemPath(ShellFileSystemPath(work, name + ".java")));
-  EXPECT_TRUE(DeleteFileAtSystemPath(classFile));
+  std::set<std::string> onDisk;
+  for (const auto& e : std::filesystem::directory_iterator(FileSystemPath(work)))
+    onDisk.insert(e.path().filename().string());
+  EXPECT_EQ(onDisk, (std::set<std::string>{FileSystemPath("成绩统计.java"),
+                                           FileSystemPath("成绩统计.class"),
+                                           FileSystemPath("成绩统计$内部.class")}));
+
+  Send("ls; pwd; cat " + QuoteForShell(name + ".java") + " | head -c 27; echo");
+  ASSERT_GE(console_.WaitForFinished("ls; pwd; cat '成绩统计.java' | head -c 27; echo"), 0);
+  const std::string text = console_.Text();
+  for (const std::string shown : {"成绩统计$内部.class", "成绩统计.class", "成绩统计.java",
+                                  work.c_str(), "public class 成绩统计 {"})
+    EXPECT_NE(text.find("\n" + shown + "\n"), std::string::npos) << shown << "\n" << text;
 }
 
-// The original order (javac with the whole path, cd, java) in a folder whose
-// path is ASCII.
-TEST_F(ShellTest, ChineseClassCompiledByItsWholePath) {
-  const Text name = "世界";
-  ASSERT_TRUE(WriteWholeFileAtSystemPath(ShellFileSystemPath(folder_, name + ".java"),
-                                         "public class 世界 { public static void main(String[] a) "
-                                         "{ System.out.println(\"你好\"); } }"));
+// Characters beyond GBK (an emoji, a CJK Extension B character, a bullet)
+// in a source, in what the program prints and in what it reads.
+TEST_F(ShellTest, CharactersBeyondGbkGoThroughJavacAndJava) {
+  WriteFile("Echo.java",
+            "import java.util.Scanner;\n"
+            "public class Echo { public static void main(String[] a) {\n"
+            "  System.out.println(\"笑脸😀，𠀀•\");\n"
+            "  System.out.println(\"[\" + new Scanner(System.in).nextLine() + \"]\"); } }\n");
   StartShell();
-  Send("javac " + QuoteForShell(folder_ + "/" + name + ".java"));
-  Send("cd " + QuoteForShell(folder_));
-  Send("java " + QuoteForShell(name));
-  ASSERT_GE(console_.WaitForFinished("java '世界'"), 0) << console_.Text();
-  EXPECT_NE(console_.Text().find(">java '世界'\n你好\n"), std::string::npos) << console_.Text();
+  Send("javac Echo.java");
+  ASSERT_GE(console_.WaitForFinished("javac Echo.java"), 0) << console_.Text();
+  Send("java Echo");
+  ASSERT_TRUE(console_.WaitForText(">java Echo\n笑脸😀，𠀀•\n")) << console_.Text();
+  Send("答😀𠀀•");
+  ASSERT_GE(console_.WaitForFinished("java Echo"), 0) << console_.Text();
+  EXPECT_TRUE(console_.WaitForText("[答😀𠀀•]\n")) << console_.Text();
 }
 
 // Stop ends the shell and every program it started, however that program
@@ -312,7 +328,12 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
       {"prints without end", "exec yes", "yes"},
       // Job control puts it into a process group of its own.
       {"in a process group of its own", "set -m; sleep 100 & wait", "sleep"},
+      // Sessions of their own, orphaned at once, and a daemon's double fork.
+      {"in a session of its own", "setsid -f sleep 101", "sleep"},
+      {"a daemon", "(setsid sleep 102 &); exec cat", "sleep"},
   };
+  testing::Bystander bystander;
+  ASSERT_GT(bystander.pid(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartShell();
@@ -321,7 +342,7 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
     std::vector<testing::ProcessInfo> started;
     const auto deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
-      started = testing::LiveInSession(shellPid);
+      started = testing::LiveStartedBy(shellPid);
       if (std::any_of(started.begin(), started.end(),
                       [&](const auto& p) { return p.name == c.program; }))
         break;
@@ -353,6 +374,7 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(console_.Text(), shown);
   }
+  EXPECT_TRUE(testing::Alive(bystander.pid()));
 }
 
 // A line larger than the pipe, written while the program does not read:
@@ -360,14 +382,18 @@ TEST_F(ShellTest, StopEndsTheShellAndEveryProgramItStarted) {
 // the next one.
 TEST_F(ShellTest, InputThePipeCannotTakeWaitsAndArrivesWhole) {
   StartShell();
-  Send("sleep 1; IFS= read -r a; echo \"len=${#a}\"; IFS= read -r b; echo \"next=[$b]\"");
+  // The program reads only once the test lets it (or after a minute), so
+  // writes that returned before the go did not wait for it.
+  Send(
+      "for i in $(seq 600); do [ -e go ] && break; sleep 0.1; done; "
+      "[ -e go ] && echo went || echo timed-out; "
+      "IFS= read -r a; echo \"len=${#a}\"; IFS= read -r b; echo \"next=[$b]\"");
   const std::string big(100 * 1024, 'x');
-  const auto start = Clock::now();
   EXPECT_EQ(shell_.Write(big + "\r\n"), big.size() + 2);
   EXPECT_EQ(shell_.Write("after\r\n"), 7u);
-  // Far less than the second the program sleeps: nothing waited for it.
-  EXPECT_LT(Clock::now() - start, 900ms);
-  EXPECT_TRUE(console_.WaitForText("len=" + std::to_string(big.size() + 1) + "\nnext=[after\r]\n"))
+  WriteFile("go", "");
+  EXPECT_TRUE(
+      console_.WaitForText("went\nlen=" + std::to_string(big.size() + 1) + "\nnext=[after\r]\n"))
       << console_.Text().substr(0, 2000);
   EXPECT_TRUE(IdleWithin(10s));
 }
@@ -395,6 +421,56 @@ TEST_F(ShellTest, IdleOnlyWhileTheShellWaitsAtItsPrompt) {
   EXPECT_TRUE(IdleWithin(10s));
   shell_.Stop();
   EXPECT_FALSE(shell_.Idle());
+}
+
+// A line's report that the reader has not taken yet (it is still handing
+// over the output before it) does not make the shell busy, and the report
+// still comes once, after that output.
+TEST_F(ShellTest, IdleOnceTheLineIsReportedThoughTheReaderIsBusy) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool holding = false, released = false;
+  auto release = [&] {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      released = true;
+    }
+    cv.notify_all();
+  };
+  // However the test ends, the reader goes before what it uses here.
+  struct Ending {
+    std::function<void()> run;
+    ~Ending() { run(); }
+  } ending{[&] {
+    release();
+    shell_.Stop();
+  }};
+  ShellProcess::Options o = Options(folder_);
+  o.onOutput = [&](std::string piece) {
+    const bool hold = piece.find("last\n") != std::string::npos;
+    console_.Append(std::move(piece));
+    if (!hold) return;
+    std::unique_lock<std::mutex> lock(m);
+    holding = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+  };
+  ASSERT_TRUE(shell_.Start(o));
+  ASSERT_TRUE(console_.WaitForText(folder_ + ">")) << console_.Text();
+  Send("echo la''st");  // the echoed line is not the output
+  {
+    std::unique_lock<std::mutex> lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, 90s, [&] { return holding; }));
+  }
+  EXPECT_TRUE(IdleWithin(30s));
+  EXPECT_TRUE(console_.FinishedLines().empty());
+  release();
+  ASSERT_GE(console_.WaitForFinished("echo la''st"), 0);
+  const auto finished = console_.FinishedLines();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_GE(finished[0].shownBytes, console_.Text().find("last\n") + 5);
+  Send("echo next");
+  EXPECT_TRUE(console_.WaitForText("\nnext\n")) << console_.Text();
 }
 
 TEST_F(ShellTest, ShellThatEndedByItself) {
@@ -435,12 +511,22 @@ TEST_F(ShellTest, PiecesAreAtMost260Bytes) {
   EXPECT_GE(console_.Pieces(), 5000 / ShellProcess::kPieceSize);
 }
 
-TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAndTheGbkLocale) {
+// The JVM option variables would make every java and javac print a
+// "Picked up" line the user did not ask for.
+TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAUtf8LocaleAndNoJvmOptions) {
+  testing::ScopedEnv tool("JAVA_TOOL_OPTIONS", "-Xss4m");
+  testing::ScopedEnv jdk("JDK_JAVA_OPTIONS", "-Xss4m");
+  testing::ScopedEnv old("_JAVA_OPTIONS", "-Xss4m");
   StartShell();
   EXPECT_EQ(OpenDescriptors(shell_.Pid()), (std::set<std::string>{"0", "1", "2", "3"}));
-  Send("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '");
-  ASSERT_GE(console_.WaitForFinished("echo \"[$LC_ALL]\"; ls /proc/$$/fd | tr '\\n' ' '"), 0);
-  EXPECT_NE(console_.Text().find("[zh_CN.GBK]\n0 1 2 "), std::string::npos) << console_.Text();
+  const std::string line =
+      "echo \"[$LC_ALL|$JAVA_TOOL_OPTIONS$JDK_JAVA_OPTIONS$_JAVA_OPTIONS]\"; ls /proc/$$/fd | "
+      "tr '\\n' ' '";
+  Send(line);
+  ASSERT_GE(console_.WaitForFinished(line), 0);
+  EXPECT_TRUE(ShellLocale() == "zh_CN.UTF-8" || ShellLocale() == "C.UTF-8") << ShellLocale();
+  EXPECT_NE(console_.Text().find("[" + ShellLocale() + "|]\n0 1 2 "), std::string::npos)
+      << console_.Text();
 }
 
 // What QuoteForShell makes of a hostile text reaches the command as that

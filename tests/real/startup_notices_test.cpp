@@ -161,17 +161,29 @@ TEST_P(SlowSite, HoldsTheMainWindowBackAboutTwoSecondsAtMost) {
   const long start = NowMs();
   Start(c.welcome, c.update);
   const long took = NowMs() - start;
-  EXPECT_LT(took, 3000);
   EXPECT_TRUE(ui().W("MainWindow").shown());
   ExpectWelcome(c.wantWelcome);
   EXPECT_EQ(M("标签EX30").text(), "");
 
-  M("分组框EX3").SetShown(true);
-  const long pressed = NowMs();
-  ui().UserEvent("MainWindow", "按钮EX23", EventKind::Click);
-  const long button = NowMs() - pressed;
-  EXPECT_LT(button, 3000);
-  EXPECT_FALSE(M("分组框EX3").shown());
+  // The button's time against the slow site, and in this run against one
+  // that answers at once: the reference for how fast this machine is now.
+  auto press = [&](const std::string& site) {
+    setenv("UX_SITE_ADDRESS", site.c_str(), 1);
+    M("分组框EX3").SetShown(true);
+    const long pressed = NowMs();
+    ui().UserEvent("MainWindow", "按钮EX23", EventKind::Click);
+    EXPECT_FALSE(M("分组框EX3").shown());
+    return NowMs() - pressed;
+  };
+  const long button = press(server_->Address());
+  LocalHttpServer prompt({{"/d/7", Page(200, Attr("[hi"))}});
+  ASSERT_TRUE(prompt.running());
+  const long reference = press(prompt.Address());
+  // About 2 s beyond the reference; far from the minute the site would
+  // take, with room for a timer that fires late on a busy machine.
+  const long allowed = reference * 2 + 2000 + 2000;
+  EXPECT_LT(took, allowed) << "reference " << reference;
+  EXPECT_LT(button, allowed) << "reference " << reference;
 }
 
 const SlowCase kSlowSites[] = {

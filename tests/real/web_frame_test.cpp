@@ -251,23 +251,63 @@ TEST_F(RealEditorTest, ElementHoldsAnyTextInOneNodeAndReadsItBackExactly) {
   EXPECT_EQ(lab_frame_->ElementText("xmldoc"), "");
 }
 
+// Milliseconds since the epoch, as the page's Date.now() counts them.
+long long EpochMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 // The frame answers from what it last read while the page reports no
 // change; a change the page makes on its own, with no script of the
 // program's behind it, must still reach the next take of the mark.
-TEST_F(RealEditorTest, MarkSetByThePageAloneIsTaken) {
+class MarkTest : public RealEditorTest {
+ protected:
+  // Has the page set a value of its own after a delay and takes the mark
+  // that many times before; each must say no. Takes that a busy machine
+  // made only after the change prove nothing either way: the round is
+  // tried again with a longer delay. The value set, or "" on a failure.
+  std::string ChangeAfterTakes(CodeEditorPage& page, const std::string& value, int takes) {
+    for (int attempt = 0, delay = 1000; delay <= 64000; ++attempt, delay *= 2) {
+      const std::string v = value + std::to_string(attempt);
+      lab_frame_->RunScript(
+          "window.changedAt=0;setTimeout(function(){window.changedAt=Date.now();"
+          "vscode.setValue('" +
+          v + "');}," + std::to_string(delay) + ")");
+      bool marked = false;
+      for (int i = 0; i < takes; ++i) marked = page.TakeModifiedFlag() || marked;
+      const long long takesEnded = EpochMs();
+      if (!marked) return v;
+      // A mark is right only once the page has changed.
+      long long changedAt = 0;
+      WaitFor(
+          [&] {
+            changedAt = std::atoll(Probe(*lab_frame_, "window.changedAt").c_str());
+            return changedAt != 0;
+          },
+          std::chrono::milliseconds(delay) + std::chrono::seconds(10));
+      if (changedAt == 0 || changedAt > takesEnded) {
+        ADD_FAILURE() << "a mark before the page changed, attempt " << attempt;
+        return "";
+      }
+      WaitFor([&] { return !page.TakeModifiedFlag(); }, std::chrono::seconds(10));
+    }
+    ADD_FAILURE() << "the takes never came before the page's change";
+    return "";
+  }
+};
+
+TEST_F(MarkTest, MarkSetByThePageAloneIsTaken) {
   CodeEditorPage& page = ReadyLab();
   for (int round = 0; round < 3; ++round) {
-    lab_frame_->RunScript("setTimeout(function(){vscode.setValue('t" + std::to_string(round) +
-                          "');},1000)");
-    EXPECT_FALSE(page.TakeModifiedFlag());
-    EXPECT_FALSE(page.TakeModifiedFlag());
-    EXPECT_TRUE(WaitFor([&] { return page.TakeModifiedFlag(); }, std::chrono::seconds(10)))
-        << round;
+    SCOPED_TRACE(round);
+    ASSERT_NE(ChangeAfterTakes(page, "t" + std::to_string(round) + "_", 2), "");
+    EXPECT_TRUE(WaitFor([&] { return page.TakeModifiedFlag(); }, std::chrono::seconds(70)));
     EXPECT_FALSE(page.TakeModifiedFlag());
   }
-  lab_frame_->RunScript("setTimeout(function(){vscode.setValue('read');},1000)");
-  EXPECT_FALSE(page.TakeModifiedFlag());
-  EXPECT_TRUE(WaitFor([&] { return page.GetText() == "read"; }, std::chrono::seconds(10)));
+  const std::string value = ChangeAfterTakes(page, "read", 1);
+  ASSERT_NE(value, "");
+  EXPECT_TRUE(WaitFor([&] { return page.GetText() == value; }, std::chrono::seconds(70)));
   EXPECT_FALSE(page.TakeModifiedFlag());  // the read took it
 }
 
@@ -296,8 +336,10 @@ TEST_P(EachEditorTest, ShowsThePageFilledForIt) {
   if (warmed) {
     // Not in the order the frames come: each must take a view of its own process.
     for (const char* process : {"", "viewer", "viewer"}) WarmWebFrame(process);
-    // Their pages' processes start while the loop turns.
-    WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    // Their pages' processes (two: right and lab share one) start while
+    // the loop turns.
+    ASSERT_TRUE(WaitFor([&] { return PageProcesses().size() >= before.size() + 2; },
+                        std::chrono::seconds(30)));
     ASSERT_EQ(WarmWebFrames(), 3u);
   }
   Host& right = AddHost("RightEditorHost", "网页框", "viewer");

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/code_editor_page.h"
 #include "forms/forms.h"
@@ -33,13 +34,18 @@ class SystemTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/ux-system-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    root_ = pattern;
+    folder_ = root_;
+    for (const Text& level : programFolderUnder_) {
+      folder_ += "/" + level;
+      ASSERT_TRUE(MakeDirectory(folder_));
+    }
     for (const char* sub : {"/code", "/temporary", "/Compile", "/engineering"})
       MakeDirectory(folder_ + sub);
     WriteWholeFile(folder_ + "/code/code.html",
                    ReadWholeFile(UX_SOURCE_DIR "/data/code/code.html"));
     SetProgramFolder(folder_);
-    opener_.emplace(folder_);
+    opener_.emplace(root_);
     setenv("UX_SITE_ADDRESS", "http://127.0.0.1:9", 1);
     setenv("UX_DOWNLOAD_ADDRESS", "http://127.0.0.1:9", 1);
     platform_.SetFrameFactory([](Unit&) { return std::make_unique<ScriptFrame>(); });
@@ -61,7 +67,7 @@ class SystemTest : public ::testing::Test {
     runtime_.reset();  // runs the exit routine, if the program set one
     SetProgramFolder("");
     opener_.reset();
-    std::system(("rm -rf '" + folder_ + "'").c_str());
+    std::system(("rm -rf '" + root_ + "'").c_str());
   }
 
   // From the program's entry through the splash into the main window.
@@ -86,7 +92,11 @@ class SystemTest : public ::testing::Test {
     return runtime_->IsLoaded("ToastWindow") ? runtime_->U("ToastWindow", "标签EX2").text() : "";
   }
 
-  std::string folder_;
+  // Folders (local code page) between the temporary folder and the program
+  // folder, made in SetUp: a test sets them before.
+  std::vector<Text> programFolderUnder_;
+  std::string root_;
+  Text folder_;  // the program folder
   std::optional<OpenerRecorder> opener_;
   HeadlessPlatform platform_;
   HandlerTable handlers_;

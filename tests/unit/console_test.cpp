@@ -88,6 +88,68 @@ TEST_F(ConsoleTest, DoubleClickOpensOneOutputWindowWithASnapshotOfTheConsole) {
   EXPECT_EQ(ui().W("OutputWindow").width(), 950);
 }
 
+// A program that never stops printing: the console keeps the newest
+// megabyte, from a line start, however the reader cut the pieces; the
+// output window copies what it kept, and an emptied console starts again.
+TEST_F(ConsoleTest, TheConsoleKeepsItsNewestMegabyteFromALineStart) {
+  constexpr std::size_t kKept = 1000 * 1000;
+  Unit& box = M("编辑框EX1");
+  Text all;
+  for (int i = 0; all.size() < 3 * kKept; ++i) all += "第" + std::to_string(i) + "行：输出\n";
+  for (std::size_t at = 0; at < all.size(); at += 260) box.AppendText(all.substr(at, 260));
+  const Text kept = box.text();
+  ASSERT_LE(kept.size(), kKept);
+  EXPECT_GT(kept.size(), kKept - 30);  // less than a line short
+  ASSERT_GT(all.size(), kept.size());
+  EXPECT_EQ(all.compare(all.size() - kept.size(), kept.size(), kept), 0);
+  EXPECT_EQ(all[all.size() - kept.size() - 1], '\n');
+
+  DoubleClickOutputBox();
+  EXPECT_EQ(Copy(), kept);
+
+  box.SetText(all);  // a text set whole is kept the same way
+  EXPECT_EQ(box.text(), kept);
+  box.SetText("");
+  box.AppendText("new\n");
+  EXPECT_EQ(box.text(), "new\n");
+}
+
+// One line longer than the bound: the cut falls where a character begins,
+// also where a character's bytes came in two pieces. Endings of several
+// lengths put the bound at every place within a character.
+TEST_F(ConsoleTest, ALineLongerThanTheConsoleLosesWholeCharactersOnly) {
+  constexpr std::size_t kKept = 1000 * 1000;
+  struct Case {
+    const char* what;
+    Text unit;                        // repeated without a line break
+    std::vector<std::size_t> starts;  // where characters begin in it
+  };
+  const Case cases[] = {
+      {"two-byte", "中", {0}},
+      {"four-byte", "\x95\x32\x82\x36", {0}},
+      {"mixed", "a中\x95\x32\x82\x36", {0, 1, 3}},
+  };
+  const Text head = "开始\n";
+  for (const Case& c : cases) {
+    for (const Text ending : {"", "x", "xy", "xyz", "xyzw", "xyzwv", "xyzwvu"}) {
+      SCOPED_TRACE(std::string(c.what) + ", ending " + ending);
+      Text all = head;
+      while (all.size() < kKept + 100 * 1000) all += c.unit;
+      all += ending;
+      Unit& box = M("编辑框EX1");
+      box.SetText("");
+      for (std::size_t at = 0; at < all.size(); at += 257) box.AppendText(all.substr(at, 257));
+      const Text& kept = box.text();
+      ASSERT_LE(kept.size(), kKept);
+      EXPECT_GT(kept.size(), kKept - c.unit.size());
+      const std::size_t cut = all.size() - kept.size();
+      EXPECT_EQ(all.compare(cut, kept.size(), kept), 0);
+      const std::size_t within = (cut - head.size()) % c.unit.size();
+      EXPECT_NE(std::find(c.starts.begin(), c.starts.end(), within), c.starts.end()) << within;
+    }
+  }
+}
+
 TEST_F(ConsoleTest, AnOpenOutputWindowOutlivesTheMainWindow) {
   M("编辑框EX1").SetText("last words");
   DoubleClickOutputBox();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "support/system_fixture.h"
@@ -28,6 +29,23 @@ class NewProjectTest : public SystemTest {
     D("类名").TextEditedByUser(className);
   }
   void Create() { ui().UserEvent("NewProjectDialog", "按钮_立即充值", EventKind::Click); }
+  // An open project with a change not saved yet; its path.
+  Text OpenProjectAndChangeIt() {
+    const Text open = folder_ + "/engineering/Open.ux";
+    EXPECT_TRUE(WriteWholeFile(open, kHelloSource));
+    platform_.fileDialogAnswers.push_back(open);
+    ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
+    EXPECT_EQ(g_projectFilePath, open);
+    LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+    return open;
+  }
+  // A refused create: the dialog stays, and so do the project and editors.
+  void ExpectStillOpen(const Text& open) {
+    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    EXPECT_EQ(g_projectFilePath, open);
+    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
+    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
+  }
 };
 
 TEST_F(NewProjectTest, HintSteps) {
@@ -116,12 +134,7 @@ TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
 TEST_F(NewProjectTest, ANewProjectNeverReplacesWhatIsThere) {
   Start();
   const Text e = folder_ + "/engineering/";
-  const Text open = e + "Open.ux";
-  ASSERT_TRUE(WriteWholeFile(open, kHelloSource));
-  platform_.fileDialogAnswers.push_back(open);
-  ui().UserEvent("MainWindow", "标签EX3", EventKind::Press);
-  ASSERT_EQ(g_projectFilePath, open);
-  LeftFrame().TypeText("类 Hello{ 没保存的修改 }");
+  const Text open = OpenProjectAndChangeIt();
   ASSERT_TRUE(MakeDirectory(e + "demo"));
   ASSERT_TRUE(WriteWholeFile(e + "elsewhere.txt", "别人的文件"));
 
@@ -158,12 +171,9 @@ TEST_F(NewProjectTest, ANewProjectNeverReplacesWhatIsThere) {
     Create();
     EXPECT_EQ(ToastText(), "同 名 工 程 源 文 件 已 存 在");
     c.check(file);
-    EXPECT_TRUE(ui().IsLoaded("NewProjectDialog"));
+    ExpectStillOpen(open);
     EXPECT_EQ(D("项目名称").text(), c.project);
     EXPECT_EQ(D("类名").text(), "Hello");
-    EXPECT_EQ(g_projectFilePath, open);
-    EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");  // the class of Open.ux
-    EXPECT_EQ(LeftFrame().EditorText(), "类 Hello{ 没保存的修改 }");
   }
   // Another name from the same dialog is created as usual.
   Fill(kProjectHint, "Fresh");
@@ -229,22 +239,72 @@ TEST_F(NewProjectTest, NonModalAndOpenedOnlyOnce) {
   EXPECT_EQ(D("地址").text(), folder_ + "/engineering/");
 }
 
-TEST_F(NewProjectTest, AWriteThatFailsStillShowsTheProjectButSavesNothing) {
+// Every path under the folder, with the bytes of each file.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    tree[e.path().string()] = e.is_regular_file() ? ReadWholeFile(e.path().string()) : "";
+  return tree;
+}
+
+// A project that cannot be written opens nothing and leaves nothing behind:
+// the dialog stays with its texts, the open project and the editors stay.
+TEST_F(NewProjectTest, AProjectThatCannotBeWrittenIsRefusedAndLeavesNothing) {
   Start();
+  const Text e = folder_ + "/engineering/";
+  const Text open = OpenProjectAndChangeIt();
+  ASSERT_TRUE(WriteWholeFile(e + "afile", "x"));
+  ASSERT_TRUE(MakeDirectory(e + "demo"));
+  const Text tooLong(256, 'n');  // one byte more than a file name may hold
+
+  struct Case {
+    const char* what;
+    Text folder;
+    Text project;
+    Text className;
+  };
+  const Case cases[] = {
+      {"class name with a slash", e, kProjectHint, "sub/Hello"},
+      {"class name with a slash in a new project", e, "fresh", "../Hello"},
+      {"project name going up", e, "../out", "Hello"},
+      {"project name with a slash", e, "a/b", "Hello"},
+      {"project name going up alone", e, "..", "Hello"},
+      {"project name that is the folder", e, ".", "Hello"},
+      {"class name too long", e, kProjectHint, tooLong},
+      {"class name too long in a new project folder", e, "fresh", tooLong},
+      {"class name too long in an existing project folder", e, "demo", tooLong},
+      {"project name too long", e, tooLong, "Hello"},
+      {"missing folder", folder_ + "/missing", kProjectHint, "Hello"},
+      {"missing folder with a project", folder_ + "/missing", "demo", "Hello"},
+      {"a file for a folder", e + "afile", kProjectHint, "Hello"},
+      {"a file for a folder with a project", e + "afile", "demo", "Hello"},
+      {"a folder nobody may write", "/proc", kProjectHint, "Hello"},
+      {"a folder nobody may write with a project", "/proc", "demo", "Hello"},
+  };
+  const auto before = Tree(folder_);
   OpenDialog();
-  D("地址").TextEditedByUser(folder_ + "/missing");
-  Fill("demo", "Hello");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock().AdvanceBy(2000);
+    D("地址").TextEditedByUser(c.folder);
+    Fill(c.project, c.className);
+    Create();
+    EXPECT_EQ(ToastText(), "工 程 源 文 件 创 建 失 败 !");
+    EXPECT_EQ(Tree(folder_), before);
+    EXPECT_FALSE(FileExists("/proc/Hello.ux"));
+    EXPECT_FALSE(FileExists("/proc/demo"));
+    ExpectStillOpen(open);
+    EXPECT_EQ(D("地址").text(), c.folder);
+    EXPECT_EQ(D("项目名称").text(), c.project);
+    EXPECT_EQ(D("类名").text(), c.className);
+  }
+  // Mended names from the same dialog are created as usual.
+  D("地址").TextEditedByUser(e);
+  Fill("fresh", "Fresh");
   Create();
-  EXPECT_FALSE(FileExists(folder_ + "/missing"));
-  EXPECT_EQ(g_projectFilePath, folder_ + "/missing/demo/Hello.ux");
-  EXPECT_EQ(g_loadedSource, "");
-  EXPECT_EQ(M("选择夹EX1").PageTitle(3), "Hello.ux");
-  EXPECT_EQ(LeftFrame().EditorText(), "\n");
-  // Saving into the missing folder writes nothing and says so.
-  LeftFrame().TypeText("类 Hello{}");
-  ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
-  EXPECT_EQ(ToastText(), "保 存 失 败 !");
-  EXPECT_FALSE(FileExists(folder_ + "/missing"));
+  EXPECT_FALSE(ui().IsLoaded("NewProjectDialog"));
+  EXPECT_EQ(g_projectFilePath, e + "/fresh/Fresh.ux");
+  EXPECT_EQ(ReadWholeFile(e + "fresh/Fresh.ux"), "类 Fresh{\r\n    主方法{\r\n\r\n    }\r\n}");
 }
 
 TEST_F(NewProjectTest, CreateAfterTheMainWindowHasClosed) {

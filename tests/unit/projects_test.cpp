@@ -271,6 +271,29 @@ TEST_F(ProjectsTest, SaveWritesTheSourceEditorOnlyOnTheEditorPage) {
   EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第2次 }");
 }
 
+// A project where a Chinese desktop keeps files: folders named in Chinese
+// with blanks, a file named in Chinese; on disk every name is UTF-8 and the
+// text stays in the local code page, characters beyond GBK included.
+TEST_F(ProjectsTest, AProjectInAFolderNamedInChineseOpensAndSaves) {
+  Start();
+  const Text folder = folder_ + "/桌面 文件/我的 项目";
+  ASSERT_TRUE(MakeDirectory(folder_ + "/桌面 文件"));
+  ASSERT_TRUE(MakeDirectory(folder));
+  const Text path = folder + "/成绩 统计.ux";
+  ASSERT_TRUE(WriteWholeFile(path, kHello));
+  ASSERT_TRUE(fs::exists(FileSystemPath(path)));
+  OpenFromHome(path);
+  EXPECT_EQ(g_projectFilePath, path);
+  EXPECT_EQ(LeftFrame().EditorText(), AsShown(kHello));
+  const Text typed = "类 Hello{ 输出换行(\"😀𠀀•\")； }";
+  LeftFrame().TypeText(typed);
+  PressSave();
+  EXPECT_EQ(ToastText(), kSaved);
+  EXPECT_EQ(ReadWholeFile(path), typed);
+  EXPECT_EQ(Listing(FileSystemPath(folder)),
+            std::vector<std::string>{FileSystemPath("成绩 统计.ux")});
+}
+
 // Each situation starts from a project of its own, opened and edited, and
 // ends with the bytes of its file and the one toast the save showed.
 TEST_F(ProjectsTest, EverySaveSaysWhetherItWrote) {

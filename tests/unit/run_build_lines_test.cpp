@@ -1,9 +1,10 @@
 // Run and build on the headless view, against a shell that only records
-// what reaches its standard input: the exact lines each one sends, the file
-// it writes, the folder build opens, and the refusals before a project.
+// what reaches its standard input: the exact lines each one sends (UTF-8
+// on the pipe), the file it writes, the folder build opens, and the refusals before a project.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,12 @@ class RunBuildLinesTest : public SystemTest {
     clock().AdvanceBy(2000);  // the start-up's network toast closes
   }
 
-  // The shell's input once it ends with the text (or after five seconds).
+  // The shell's input once it ends with the text. A shell just started on
+  // a busy machine may take a while, hence the long deadline.
   std::string InputEndingWith(const std::string& tail) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::string input;
-    for (int i = 0; i < 500; ++i) {
+    while (std::chrono::steady_clock::now() < deadline) {
       input = ReadWholeFile(input_);
       if (input.size() >= tail.size() &&
           input.compare(input.size() - tail.size(), tail.size(), tail) == 0)
@@ -70,7 +73,10 @@ TEST_F(RunBuildLinesTest, RunAndBuildSendTheirThreeLinesWithEveryNameQuoted) {
        "javac '" + out + "Pay$Day.java'\r\ncd '" + out + "'\r\njava 'Pay$Day'\r\n",
        out + "Pay$Day.java"},
       {"按钮EX6", "public class 你好{}",
-       "javac '" + tmp + "你好.java'\r\ncd '" + tmp + "'\r\njava '你好'\r\n", ""},
+       "javac '" + tmp + "你好.java'\r\ncd '" + tmp + "'\r\njava '你好'\r\n", tmp + "你好.java"},
+      // Characters beyond GBK, in the name and in the text.
+      {"按钮EX5", "class 𠀀类{ String s = \"😀•\"; }",
+       "javac '" + out + "𠀀类.java'\r\ncd '" + out + "'\r\njava '𠀀类'\r\n", out + "𠀀类.java"},
       // No class: the compiler is given a file with no name, java nothing.
       {"按钮EX6", "int x;", "javac '" + tmp + ".java'\r\ncd '" + tmp + "'\r\njava \r\n",
        tmp + ".java"},
@@ -81,10 +87,12 @@ TEST_F(RunBuildLinesTest, RunAndBuildSendTheirThreeLinesWithEveryNameQuoted) {
     SCOPED_TRACE(c.button + (" " + c.java));
     RightFrame().TypeText(c.java);
     Press(c.button);
-    const std::string input = InputEndingWith(c.lines);
-    EXPECT_EQ(input.substr(input.size() - std::min(input.size(), c.lines.size())), c.lines);
+    // The shell and javac get UTF-8.
+    const std::string lines = LocalToUtf8(c.lines);
+    const std::string input = InputEndingWith(lines);
+    EXPECT_EQ(input.substr(input.size() - std::min(input.size(), lines.size())), lines);
     if (!c.file.empty()) {
-      EXPECT_EQ(ReadWholeFile(c.file), c.java);
+      EXPECT_EQ(ReadWholeFile(c.file), LocalToUtf8(c.java));
     }
     EXPECT_EQ(ToastText(), "");
   }

@@ -80,13 +80,5 @@ TEST(IsJavaClassName, RefusesEverythingElse) {
   for (const auto& name : bad) EXPECT_FALSE(IsJavaClassName(name)) << name;
 }
 
-TEST(ShellFileSystemPath, FolderAsFilesSpellItLeafInGbk) {
-  // 临时 as a folder is converted to UTF-8; 你好.java keeps its GBK bytes.
-  EXPECT_EQ(ShellFileSystemPath("/app/临时", "你好.java"),
-            "/app/\xE4\xB8\xB4\xE6\x97\xB6/\xC4\xE3\xBA\xC3.java");
-  EXPECT_EQ(ShellFileSystemPath("/app/temporary/", "A.java"), "/app/temporary/A.java");
-  EXPECT_EQ(ShellFileSystemPath("", "A.java"), "A.java");
-}
-
 }  // namespace
 }  // namespace ux

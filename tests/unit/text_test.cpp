@@ -111,6 +111,86 @@ TEST(Conversion, EveryCharacterAsIconvConvertsIt) {
   }
 }
 
+// "\x95\x32\x82\x36" is one four-byte character; read two bytes at a time
+// it would look like two characters, the second starting at its third byte.
+TEST(KeptTailStart, CutsJustAfterALineFeedOrElseAtACharacterStart) {
+  const std::string four = "\x95\x32\x82\x36";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t keep, from;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"fits", "ab\ncd", 5, 0, "ab\ncd"},
+      {"a whole line fits", "one\ntwo\nthree\n", 10, 0, "two\nthree\n"},
+      {"the next line start", "one\ntwo\nthree\n", 9, 0, "three\n"},
+      {"one line longer than the bound", "abcdefgh\n", 4, 0, "fgh\n"},
+      {"after the last line feed", "x\nabcdefgh", 4, 0, "efgh"},
+      {"two-byte characters", "中中中中", 5, 0, "中中"},
+      {"four-byte characters", four + four + four, 7, 0, four},
+      {"mixed, from a line feed", "ab\n" + four + "中" + four + "a", 8, 0, "中" + four + "a"},
+      {"from an earlier cut", "\xD0中中", 3, 1, "中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t at = KeptTailStart(c.text, c.keep, c.from);
+    ASSERT_LE(at, c.text.size());
+    EXPECT_EQ(c.text.substr(at), c.kept);
+  }
+}
+
+// Output as programs print it, cut anywhere between two reads.
+TEST(Utf8StreamToLocal, EveryCutGivesTheWholeTextAndBrokenBytesBecomeOneReplacementEach) {
+  const std::string fffd = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
+  struct Case {
+    std::string utf8;
+    std::string want;  // local code page
+  } cases[] = {
+      {"ab\xE4\xBD\xA0\xE5\xA5\xBD\n", "ab你好\n"},
+      // Four bytes each: beyond GBK, whole in GB18030.
+      {"\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xE2\x80\xA2", "😀𠀀•"},
+      // A lone continuation byte, a lead byte cut short by ASCII, a
+      // surrogate, an overlong form, a byte that never starts a character.
+      {"a\x80"
+       "b",
+       "a" + fffd + "b"},
+      {"\xE4\xBDx", fffd + "x"},
+      {"\xED\xA0\x80", fffd + fffd + fffd},
+      {"\xC0\xAF", fffd + fffd},
+      {"\xFF\xE4\xBD\xA0", fffd + "你"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    for (std::size_t cut1 = 0; cut1 <= c.utf8.size(); ++cut1) {
+      for (std::size_t cut2 = cut1; cut2 <= c.utf8.size(); ++cut2) {
+        Utf8StreamToLocal stream;
+        std::string got = stream.Feed(c.utf8.substr(0, cut1));
+        got += stream.Feed(c.utf8.substr(cut1, cut2 - cut1));
+        got += stream.Feed(c.utf8.substr(cut2));
+        got += stream.Finish();
+        ASSERT_EQ(got, c.want) << cut1 << " " << cut2;
+      }
+    }
+  }
+}
+
+TEST(Utf8StreamToLocal, AnUnfinishedCharacterWaitsForTheNextPieceOrTheEnd) {
+  Utf8StreamToLocal stream;
+  EXPECT_EQ(stream.Feed("x\xF0\x9F"), "x");
+  EXPECT_EQ(stream.Feed("\x98"), "");
+  EXPECT_EQ(stream.Feed("\x80y"), "😀y");
+  EXPECT_EQ(stream.Feed("\xE4"), "");
+  EXPECT_EQ(stream.Finish(), "\x84\x31\xA4\x37");
+  EXPECT_EQ(stream.Finish(), "");
+}
+
+TEST(LocalToUtf8OrAsIs, ConvertsAValidTextAndKeepsAnInvalidOne) {
+  EXPECT_EQ(LocalToUtf8OrAsIs("你好😀"), "\xE4\xBD\xA0\xE5\xA5\xBD\xF0\x9F\x98\x80");
+  EXPECT_EQ(LocalToUtf8OrAsIs("a\xD6"), "a\xD6");  // a lone lead byte
+  EXPECT_EQ(LocalToUtf8OrAsIs(""), "");
+}
+
 TEST(UpToZero, EndsAtFirstZeroByte) {
   EXPECT_EQ(UpToZero(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(UpToZero("abc"), "abc");

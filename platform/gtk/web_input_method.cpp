@@ -1,0 +1,204 @@
+#include "platform/gtk/web_input_method.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+
+namespace {
+
+// A WebKit input method context that passes everything to one of GTK's
+// (GtkIMMulticontext: the module GTK picks) whose client window lies outside
+// the view.
+struct UxInputMethod {
+  WebKitInputMethodContext parent;
+  GtkIMContext* im;
+  // Not held: the view holds this context.
+  GtkWidget* view;
+  GdkWindow* client;
+  // What the page last said surrounds the cursor, for modules that ask.
+  gchar* surrounding;
+  guint surroundingCursor;
+};
+
+struct UxInputMethodClass {
+  WebKitInputMethodContextClass parent;
+};
+
+G_DEFINE_TYPE(UxInputMethod, ux_input_method, WEBKIT_TYPE_INPUT_METHOD_CONTEXT)
+
+UxInputMethod* Self(WebKitInputMethodContext* context) {
+  return reinterpret_cast<UxInputMethod*>(context);
+}
+
+// The nearest native window at or above the view's, none while the view is
+// not realized or lies in an offscreen window (which has no X window).
+GdkWindow* NativeWindowAbove(GtkWidget* view) {
+  GdkWindow* window = gtk_widget_get_realized(view) ? gtk_widget_get_window(view) : nullptr;
+  if (!window ||
+      gdk_window_get_window_type(gdk_window_get_toplevel(window)) == GDK_WINDOW_OFFSCREEN)
+    return nullptr;
+  while (!gdk_window_has_native(window)) window = gdk_window_get_parent(window);
+  return window;
+}
+
+void TakeClientWindow(UxInputMethod* self) {
+  GdkWindow* client = self->view ? NativeWindowAbove(self->view) : nullptr;
+  if (client == self->client) return;
+  self->client = client;
+  gtk_im_context_set_client_window(self->im, client);
+}
+
+void OnViewRealized(GtkWidget*, gpointer self) {
+  TakeClientWindow(static_cast<UxInputMethod*>(self));
+}
+
+void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
+  g_signal_emit_by_name(self, "committed", text);
+}
+void OnPreeditStart(GtkIMContext*, gpointer self) {
+  g_signal_emit_by_name(self, "preedit-started");
+}
+void OnPreeditChanged(GtkIMContext*, gpointer self) {
+  g_signal_emit_by_name(self, "preedit-changed");
+}
+void OnPreeditEnd(GtkIMContext*, gpointer self) { g_signal_emit_by_name(self, "preedit-finished"); }
+
+gboolean OnDeleteSurrounding(GtkIMContext*, gint offset, gint count, gpointer self) {
+  g_signal_emit_by_name(self, "delete-surrounding", offset, static_cast<guint>(count));
+  return TRUE;
+}
+
+gboolean OnRetrieveSurrounding(GtkIMContext* im, gpointer data) {
+  auto* self = static_cast<UxInputMethod*>(data);
+  if (!self->surrounding) return FALSE;
+  gtk_im_context_set_surrounding(im, self->surrounding, -1,
+                                 static_cast<gint>(self->surroundingCursor));
+  return TRUE;
+}
+
+void SetEnablePreedit(WebKitInputMethodContext* context, gboolean enabled) {
+  gtk_im_context_set_use_preedit(Self(context)->im, enabled);
+}
+
+// The preedit text and where the module underlines it, in characters.
+void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underlines,
+                guint* cursor) {
+  gchar* preedit = nullptr;
+  PangoAttrList* attributes = nullptr;
+  gint at = 0;
+  gtk_im_context_get_preedit_string(Self(context)->im, &preedit, &attributes, &at);
+  if (underlines) {
+    *underlines = nullptr;
+    const gint length = static_cast<gint>(std::strlen(preedit));
+    const auto offset = [&](gint byte) {
+      return static_cast<guint>(g_utf8_pointer_to_offset(preedit, preedit + MIN(byte, length)));
+    };
+    PangoAttrIterator* range = pango_attr_list_get_iterator(attributes);
+    do {
+      auto* line =
+          reinterpret_cast<PangoAttrInt*>(pango_attr_iterator_get(range, PANGO_ATTR_UNDERLINE));
+      if (!line || line->value == PANGO_UNDERLINE_NONE) continue;
+      gint start = 0, end = 0;
+      pango_attr_iterator_range(range, &start, &end);
+      *underlines = g_list_prepend(*underlines,
+                                   webkit_input_method_underline_new(offset(start), offset(end)));
+    } while (pango_attr_iterator_next(range));
+    pango_attr_iterator_destroy(range);
+    *underlines = g_list_reverse(*underlines);
+  }
+  pango_attr_list_unref(attributes);
+  if (cursor) *cursor = static_cast<guint>(at);
+  if (text) {
+    *text = preedit;
+  } else {
+    g_free(preedit);
+  }
+}
+
+gboolean FilterKeyEvent(WebKitInputMethodContext* context, GdkEventKey* event) {
+  return gtk_im_context_filter_keypress(Self(context)->im, event);
+}
+
+void NotifyFocusIn(WebKitInputMethodContext* context) {
+  // The view may have moved since it was realized.
+  TakeClientWindow(Self(context));
+  gtk_im_context_focus_in(Self(context)->im);
+}
+
+void NotifyFocusOut(WebKitInputMethodContext* context) {
+  gtk_im_context_focus_out(Self(context)->im);
+}
+
+// The page gives the cursor in the view; the module takes it in its client
+// window.
+void NotifyCursorArea(WebKitInputMethodContext* context, int x, int y, int width, int height) {
+  UxInputMethod* self = Self(context);
+  if (!self->client || !self->view) return;
+  gint viewX = 0, viewY = 0, clientX = 0, clientY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(self->view), &viewX, &viewY);
+  gdk_window_get_origin(self->client, &clientX, &clientY);
+  const GdkRectangle area = {x + viewX - clientX, y + viewY - clientY, width, height};
+  gtk_im_context_set_cursor_location(self->im, &area);
+}
+
+void NotifySurrounding(WebKitInputMethodContext* context, const gchar* text, guint length,
+                       guint cursor, guint) {
+  UxInputMethod* self = Self(context);
+  g_free(self->surrounding);
+  self->surrounding = g_strndup(text, length);
+  self->surroundingCursor = cursor;
+  gtk_im_context_set_surrounding(self->im, self->surrounding, -1, static_cast<gint>(cursor));
+}
+
+void Reset(WebKitInputMethodContext* context) { gtk_im_context_reset(Self(context)->im); }
+
+void ux_input_method_init(UxInputMethod* self) {
+  self->im = gtk_im_multicontext_new();
+  g_signal_connect(self->im, "commit", G_CALLBACK(OnCommit), self);
+  g_signal_connect(self->im, "preedit-start", G_CALLBACK(OnPreeditStart), self);
+  g_signal_connect(self->im, "preedit-changed", G_CALLBACK(OnPreeditChanged), self);
+  g_signal_connect(self->im, "preedit-end", G_CALLBACK(OnPreeditEnd), self);
+  g_signal_connect(self->im, "delete-surrounding", G_CALLBACK(OnDeleteSurrounding), self);
+  g_signal_connect(self->im, "retrieve-surrounding", G_CALLBACK(OnRetrieveSurrounding), self);
+}
+
+void Finalize(GObject* object) {
+  UxInputMethod* self = Self(WEBKIT_INPUT_METHOD_CONTEXT(object));
+  g_signal_handlers_disconnect_by_data(self->im, self);
+  gtk_im_context_set_client_window(self->im, nullptr);
+  g_object_unref(self->im);
+  g_free(self->surrounding);
+  if (self->view) g_object_remove_weak_pointer(G_OBJECT(self->view), (gpointer*)&self->view);
+  G_OBJECT_CLASS(ux_input_method_parent_class)->finalize(object);
+}
+
+void ux_input_method_class_init(UxInputMethodClass* type) {
+  G_OBJECT_CLASS(type)->finalize = Finalize;
+  WebKitInputMethodContextClass* context = &type->parent;
+  context->set_enable_preedit = SetEnablePreedit;
+  context->get_preedit = GetPreedit;
+  context->filter_key_event = FilterKeyEvent;
+  context->notify_focus_in = NotifyFocusIn;
+  context->notify_focus_out = NotifyFocusOut;
+  context->notify_cursor_area = NotifyCursorArea;
+  context->notify_surrounding = NotifySurrounding;
+  context->reset = Reset;
+}
+
+}  // namespace
+
+namespace ux {
+
+void UseInputMethodOutsideView(WebKitWebView* view) {
+  auto* self = static_cast<UxInputMethod*>(g_object_new(ux_input_method_get_type(), nullptr));
+  self->view = GTK_WIDGET(view);
+  g_object_add_weak_pointer(G_OBJECT(view), (gpointer*)&self->view);
+  // Reparenting unrealizes and realizes the view again.
+  g_signal_connect_object(view, "realize", G_CALLBACK(OnViewRealized), self, G_CONNECT_AFTER);
+  g_signal_connect_object(view, "unrealize", G_CALLBACK(OnViewRealized), self, G_CONNECT_AFTER);
+  webkit_web_view_set_input_method_context(view, WEBKIT_INPUT_METHOD_CONTEXT(self));
+  g_object_unref(self);
+}
+
+}  // namespace ux
