@@ -30,7 +30,7 @@ const WindowForm& LeftEditorHostForm() {
     w.border = Border::None;
     w.inTaskbar = true;
     w.events = {{E::Created, "OnLeftEditorHostCreated"}, {E::Resized, "OnLeftEditorHostResized"}};
-    w.units[1].On(E::KeyDown, "OnLeftEditorKeyDown");
+    w.units[1].On(E::KeyDown, "OnLeftEditorKeyDown").On(E::PageEnded, "OnLeftEditorPageEnded");
     return w;
   }();
   return form;
@@ -41,7 +41,7 @@ const WindowForm& RightEditorHostForm() {
     WindowForm w = Host("RightEditorHost", 541, 531, "网页框", 537, 526);
     // The right and lab pages share a web process; the left one, where the
     // user types, keeps its own so that typing never waits for their work.
-    w.units[1].WebProcess(kViewerPages);
+    w.units[1].WebProcess(kViewerPages).On(E::PageEnded, "OnRightEditorPageEnded");
     w.border = Border::Fixed;
     w.inTaskbar = false;
     w.events = {{E::Created, "OnRightEditorHostCreated"}};
@@ -53,7 +53,7 @@ const WindowForm& RightEditorHostForm() {
 const WindowForm& LabHostForm() {
   static const WindowForm form = [] {
     WindowForm w = Host("LabHost", 690, 531, "网页框3", 667, 514);
-    w.units[1].WebProcess(kViewerPages);
+    w.units[1].WebProcess(kViewerPages).On(E::PageEnded, "OnLabEditorPageEnded");
     w.border = Border::None;
     w.inTaskbar = true;
     w.events = {{E::Created, "OnLabHostCreated"}};

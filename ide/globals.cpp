@@ -1,9 +1,7 @@
 #include "ide/globals.h"
 
 #include "editor/code_editor_page.h"
-#include "ide/projects.h"
 #include "platform/shell_process.h"
-#include "platform/web_frame.h"
 
 namespace ux {
 
@@ -25,11 +23,9 @@ void InitGlobals() {
   g_rightEditor = new CodeEditorPage();
   g_shell = new ShellProcess();
   g_labEditor = new CodeEditorPage();
-  SetPageReloadedHook(&NoteEditorPageReloaded);
 }
 
 void FreeGlobals() {
-  SetPageReloadedHook(nullptr);
   g_sourceSide.clear();
   g_workText.clear();
   for (CodeEditorPage** editor : {&g_leftEditor, &g_rightEditor}) {

@@ -9,30 +9,30 @@ constexpr const char* kMain = "MainWindow";
 
 Unit& M(const char* unit) { return Ui().U(kMain, unit); }
 
-// The left and right editors take the size their shape boxes had before
-// this pass, and only then are the boxes refitted: an editor catches up with
-// its box at the next pass (the next size change or focus gain).
+// Each shape box is refitted first and its host and frame follow in the
+// same pass, so a single size change (a maximise) leaves no band of the
+// box uncovered until the next focus gain.
 void FitLeftEditor(Window& main) {
+  M("外形框1").SetHeight(main.height() - M("状态条1").height() - M("分组框EX2").height() - 69);
+  M("外形框1").SetWidth(main.ClientWidth() - 747);
   Window& host = Ui().W("LeftEditorHost");
   host.SetWidth(M("外形框1").width());
   host.SetHeight(M("外形框1").height());
   Unit& frame = Ui().U("LeftEditorHost", "网页框");
   frame.SetWidth(host.width() - 7);
   frame.SetHeight(host.height() - 4);
-  M("外形框1").SetHeight(main.height() - M("状态条1").height() - M("分组框EX2").height() - 69);
-  M("外形框1").SetWidth(main.ClientWidth() - 747);
 }
 
 void FitRightEditor(Window& main) {
+  M("外形框2").SetHeight(main.height() - M("状态条1").height() - M("分组框EX2").height() - 69);
+  M("外形框2").SetWidth(main.width() - M("外形框1").width());
+  M("外形框2").SetLeft(main.width() - 745);
   Window& host = Ui().W("RightEditorHost");
   host.SetWidth(M("外形框2").width());
   host.SetHeight(M("外形框2").height());
   Unit& frame = Ui().U("RightEditorHost", "网页框");
   frame.SetWidth(host.width() - 7);
   frame.SetHeight(host.height() - 4);
-  M("外形框2").SetHeight(main.height() - M("状态条1").height() - M("分组框EX2").height() - 69);
-  M("外形框2").SetWidth(main.width() - M("外形框1").width());
-  M("外形框2").SetLeft(main.width() - 745);
 }
 
 }  // namespace

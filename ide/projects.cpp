@@ -7,6 +7,7 @@
 #include "platform/handlers.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
+#include "translate/driver.h"
 #include "translate/text_between.h"
 
 namespace ux {
@@ -19,6 +20,7 @@ constexpr const char* kBadSource = "错 误 的 工 程 源 码~";
 constexpr const char* kSaved = "保 存 成 功 !";
 constexpr const char* kNotSaved = "保 存 失 败 !";
 constexpr const char* kEditorReloaded = "编 辑 器 出 错 , 已 重 新 载 入";
+constexpr const char* kEditorGivenUp = "编 辑 器 反 复 出 错 , 不 再 载 入";
 
 Unit& M(const char* unit) { return Ui().U(kMain, unit); }
 
@@ -106,13 +108,27 @@ void OnHomeOpenProjectLink() {
 
 void OnStartDialogOpenTile() { OpenProject(OpenedFrom::StartDialogTile); }
 
-void NoteEditorPageReloaded(WebFrame& frame) {
-  // The left editor came back empty: what the user types into it now is
+namespace {
+
+void ReloadEndedPage(CodeEditorPage* editor) {
+  // The left editor is empty from now on: what the user types into it is
   // not the project's text, and must not be saved over it.
-  if (&frame == FindWebFrame(g_leftEditor->hostWindow, g_leftEditor->webFrame))
-    g_editorsHoldProject = false;
+  if (editor == g_leftEditor) g_editorsHoldProject = false;
+  WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
+  if (!frame) return;
+  if (!frame->Reload(Ui().loop().NowMs())) {
+    ShowToast(kEditorGivenUp);
+    return;
+  }
+  NoteEditorReloaded(editor);
   ShowToast(kEditorReloaded);
 }
+
+}  // namespace
+
+void OnLeftEditorPageEnded() { ReloadEndedPage(g_leftEditor); }
+void OnRightEditorPageEnded() { ReloadEndedPage(g_rightEditor); }
+void OnLabEditorPageEnded() { ReloadEndedPage(g_labEditor); }
 
 void SaveProject() {
   if (M("选择夹EX1").currentPage() != 3) return;
@@ -142,6 +158,9 @@ void RegisterProjectHandlers(HandlerTable& table) {
   table.Add("OnStartDialogOpenTile", &OnStartDialogOpenTile);
   table.Add("OnToolbarSaveButton", &OnToolbarSaveButton);
   table.Add("OnSaveHotkey", &OnSaveHotkey);
+  table.Add("OnLeftEditorPageEnded", &OnLeftEditorPageEnded);
+  table.Add("OnRightEditorPageEnded", &OnRightEditorPageEnded);
+  table.Add("OnLabEditorPageEnded", &OnLabEditorPageEnded);
 }
 
 }  // namespace ux

@@ -9,7 +9,6 @@
 namespace ux {
 
 class HandlerTable;
-class WebFrame;
 
 // The text of a project or example file: read whole, up to its first zero
 // byte. The empty text when the file cannot be read or its bytes are not a
@@ -32,9 +31,13 @@ void NoteOtherTextInEditors();
 // the translation of the right one.
 void NoteSourceSideSwapped();
 bool EditorsHoldProject();
-// An editor's page process ended and its frame loaded the page again,
-// empty: the user is told, and a project in the left editor is unbound.
-void NoteEditorPageReloaded(WebFrame& frame);
+// The process behind an editor's page ended. The page is loaded again,
+// empty, and the user is told; a project in the left editor is unbound. A
+// page that ends a fourth time within a minute stays empty, and the user is
+// told once that it will not come back.
+void OnLeftEditorPageEnded();
+void OnRightEditorPageEnded();
+void OnLabEditorPageEnded();
 
 // Opens a project file chosen in the start dialog's file dialog.
 void OnHomeOpenProjectLink();

@@ -42,6 +42,7 @@ enum class EventKind {
   KeyDown,
   TabChanged,  // current tab changed, raised by a user's click only
   ItemChosen,
+  PageEnded,  // the process behind a web frame's page ended
 };
 
 const char* EventName(EventKind e);

@@ -2,8 +2,12 @@
 // WebKit; headless tests back it with a script engine and a model page.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -37,6 +41,39 @@ class WebFrame {
   // a script, so that a snippet run next reaches the editor; returns at
   // once for a page that is there or has no editor.
   virtual void AwaitEditor() {}
+
+  // Called on the GUI thread when the process behind the page ends (a
+  // crash, no memory left, killed). The page stays gone until Reload: the
+  // program decides, in its own order of events, whether it comes back.
+  void SetPageEndedListener(std::function<void()> listener) { pageEnded_ = std::move(listener); }
+
+  // Loads the page the frame was last pointed at again, as it was then:
+  // whatever the page held since is gone. A page whose process keeps ending
+  // (memory running out, a page that crashes it) is loaded again at most
+  // kReloadsPerMinute times in a minute; after that Reload returns false,
+  // the page stays gone and its frame reports no more ends.
+  static constexpr int kReloadsPerMinute = 3;
+  bool Reload(std::uint64_t nowMs) {
+    while (!reloads_.empty() && nowMs - reloads_.front() >= 60000) reloads_.pop_front();
+    if (givenUp_ || static_cast<int>(reloads_.size()) >= kReloadsPerMinute) {
+      givenUp_ = true;
+      return false;
+    }
+    reloads_.push_back(nowMs);
+    LoadPageAgain();
+    return true;
+  }
+
+ protected:
+  virtual void LoadPageAgain() = 0;
+  void ReportPageEnded() {
+    if (pageEnded_ && !givenUp_) pageEnded_();
+  }
+
+ private:
+  std::function<void()> pageEnded_;
+  std::deque<std::uint64_t> reloads_;  // the times of the last minute's reloads
+  bool givenUp_ = false;
 };
 
 // How handlers reach the frame of a window's web-frame unit. The window
@@ -49,12 +86,6 @@ class WebFrameDirectory {
 
 void SetWebFrameDirectory(WebFrameDirectory* directory);
 
-// When the process behind a frame's page ends (a crash, no memory left,
-// killed), the frame loads the page it was last pointed at again, as it was
-// then: whatever the page held since is gone. The frame then calls the hook,
-// on the GUI thread, so that the program can tell the user.
-void SetPageReloadedHook(void (*hook)(WebFrame& frame));
-void ReportPageReloaded(WebFrame& frame);
 WebFrame* FindWebFrame(std::string_view window, std::string_view unit);
 
 }  // namespace ux

@@ -61,6 +61,8 @@ const char* EventName(EventKind e) {
       return "current tab changed";
     case EventKind::ItemChosen:
       return "item chosen";
+    case EventKind::PageEnded:
+      return "page ended";
   }
   return "?";
 }
@@ -671,6 +673,10 @@ void Runtime::WindowGotFocus(std::string_view window) {
   Window* w = FindWindow(window);
   if (!w) return;
   Deliver(std::string(window), "", EventKind::GotFocus, {});
+}
+
+void Runtime::PageEnded(Unit& webFrame) {
+  Deliver(webFrame.window().name(), webFrame.name(), EventKind::PageEnded, {});
 }
 
 // A size change made outside the program waits, like user input, for the

@@ -252,6 +252,10 @@ class Runtime : public WebFrameDirectory {
   bool UserKey(std::string_view window, std::string_view unit, int keyCode, int modifiers);
   void UserClosedWindow(std::string_view window);
   void WindowGotFocus(std::string_view window);
+  // The process behind a web frame's page ended: raises page ended on the
+  // unit in the order of events, so its handler never runs inside another
+  // handler's wait.
+  void PageEnded(Unit& webFrame);
 
   WebFrame* FindWebFrame(std::string_view window, std::string_view unit) override;
 

@@ -1,10 +1,13 @@
 #include "translate/driver.h"
 
+#include <set>
+
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
 #include "ide/projects.h"
 #include "ide/toast.h"
 #include "platform/handlers.h"
+#include "platform/web_frame.h"
 #include "translate/rewrite.h"
 
 namespace ux {
@@ -18,7 +21,31 @@ void TranslateSourceEditor() {
   target->ReplaceText(g_workText);
 }
 
+namespace {
+// The left or right editor, or both, loaded again and still empty.
+std::set<const CodeEditorPage*> g_emptied;
+
+bool EditorReady(const CodeEditorPage* editor) {
+  WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
+  return frame && frame->EditorReady();
+}
+}  // namespace
+
+void NoteEditorReloaded(const CodeEditorPage* editor) {
+  if (editor == g_leftEditor || editor == g_rightEditor) g_emptied.insert(editor);
+}
+
 void OnTranslateTimer() {
+  const bool left = g_sourceSide == kLeftSide;
+  // Only the other editor is refilled from the source, whatever the source holds.
+  g_emptied.erase(left ? g_leftEditor : g_rightEditor);
+  const CodeEditorPage* target = left ? g_rightEditor : g_leftEditor;
+  // Filled only once its editor is there, so the tick never waits for it.
+  if (g_emptied.count(target) && EditorReady(target)) {
+    g_emptied.erase(target);
+    TranslateSourceEditor();
+    return;
+  }
   if (g_sourceSide == kLeftSide && g_leftEditor->TakeModifiedFlag()) TranslateSourceEditor();
   if (g_sourceSide == kRightSide && g_rightEditor->TakeModifiedFlag()) TranslateSourceEditor();
 }

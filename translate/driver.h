@@ -4,11 +4,17 @@
 
 namespace ux {
 
+class CodeEditorPage;
 class HandlerTable;
 
 // Rewrites the source editor's whole text into the other editor.
 void TranslateSourceEditor();
+// At every tick: a source editor that reports a change is rewritten into
+// the other editor, and so is the source into an editor whose page was
+// loaded again, once that page has its editor.
 void OnTranslateTimer();
+// An editor's page was loaded again, empty.
+void NoteEditorReloaded(const CodeEditorPage* editor);
 void OnToolbarSwapSidesButton();
 
 void RegisterTranslateHandlers(HandlerTable& table);

@@ -173,8 +173,7 @@ WebKitWebView* NewView(std::string_view webProcess, WebKitUserContentManager* co
   // The pages are local files shown once each: no cache is worth its
   // memory. Composited drawing would run on a GL in software here, and a
   // frame drawn through GL lands at the wrong height as soon as its window
-  // reaches past the shape box that clips it (a pane's host keeps its larger
-  // size after a restore until the next focus): a white band above the page
+  // reaches past the shape box that clips it: a white band above the page
   // and its first lines hidden. Drawn in software, the page stands where its
   // window is.
   static WebKitSettings* const settings = [] {
@@ -323,12 +322,13 @@ void WebFrameGtk::LoadPage() {
 void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* self) {
   // Ended on purpose by the program: it knows, and decides what comes next.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  g_message("web frame: the page's process ended (%d); loading the page again", reason);
+  g_message("web frame: the page's process ended (%d)", reason);
   // Nothing the dead page said holds, its readiness least of all.
   self->news_->NewPage();
-  self->LoadPage();
-  ReportPageReloaded(*self);
+  self->ReportPageEnded();
 }
+
+void WebFrameGtk::LoadPageAgain() { LoadPage(); }
 
 std::shared_ptr<ScriptRun> WebFrameGtk::Send(std::string_view utf8Script, bool countsReports) {
   auto run = std::make_shared<ScriptRun>();

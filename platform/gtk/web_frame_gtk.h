@@ -34,8 +34,7 @@ class WebFrameGtk : public WebFrame {
   // A file:// address is read when Navigate is called, and the page is
   // loaded from those bytes with the file's address: rewriting the file
   // afterwards does not change what this frame shows. Other addresses load
-  // as usual. Returns at once. The same page is loaded again when the page's
-  // process ends other than by the program's own request.
+  // as usual. Returns at once. Reload loads those same bytes again.
   void Navigate(const Text& url) override;
   // Sends the script and returns: the page runs scripts in the order they
   // come, and every read of the page first waits for the scripts sent
@@ -61,6 +60,7 @@ class WebFrameGtk : public WebFrame {
   struct ScriptRun;
 
  private:
+  void LoadPageAgain() override;
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
   // Sets *changesAtAnswer to the count of the page's changes when the

@@ -12,6 +12,7 @@ class WebWidget : public UnitWidget {
  public:
   explicit WebWidget(Unit& unit) : UnitWidget(unit) {
     frame_.reset(Web().newFrame(unit.form().webProcess.c_str(), &view_));
+    frame_->SetPageEndedListener([&unit] { unit.window().runtime().PageEnded(unit); });
     StyleUnit(outer(), nullptr, unit.form());
     SetInner(view_);
   }

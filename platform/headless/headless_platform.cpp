@@ -6,8 +6,12 @@ class HeadlessView : public WindowView {
  public:
   HeadlessView(HeadlessPlatform& platform, Window& window) : platform_(platform), window_(window) {
     if (!platform_.frameFactory_) return;
-    for (const auto& u : window.units())
-      if (u->kind() == UnitKind::WebFrame) frames_[u.get()] = platform_.frameFactory_(*u);
+    for (const auto& u : window.units()) {
+      if (u->kind() != UnitKind::WebFrame) continue;
+      auto& frame = frames_[u.get()] = platform_.frameFactory_(*u);
+      Unit& unit = *u;
+      frame->SetPageEndedListener([&unit] { unit.window().runtime().PageEnded(unit); });
+    }
   }
   void UnitChanged(Unit&, UnitChange) override {}
   void TextAppended(Unit&, const Text&) override {}

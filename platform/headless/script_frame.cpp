@@ -188,9 +188,12 @@ void ScriptFrame::Navigate(const Text& url) {
 }
 
 void ScriptFrame::EndPageProcess() {
-  LoadPage();
-  ReportPageReloaded(*this);
+  pageText_.clear();
+  heap_.reset();
+  ReportPageEnded();
 }
+
+void ScriptFrame::LoadPageAgain() { LoadPage(); }
 
 void ScriptFrame::LoadPage() {
   pageText_.clear();

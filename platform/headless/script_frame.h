@@ -52,9 +52,8 @@ class ScriptFrame : public WebFrame {
   // snippets alike. A real page swallows them; tests may not.
   const std::vector<std::string>& ScriptErrors() const { return errors_; }
 
-  // As when the process behind a real page ends: the page of the last
-  // Navigate runs afresh (the editor's text is gone), and the frame reports
-  // that it loaded it again.
+  // As when the process behind a real page ends: the page is gone, and the
+  // frame reports it. Reload runs the page of the last Navigate afresh.
   void EndPageProcess();
 
   // True once the page has created its editor.
@@ -78,6 +77,7 @@ class ScriptFrame : public WebFrame {
   std::vector<Suggestion> Suggestions();
 
  private:
+  void LoadPageAgain() override;
   struct HeapDeleter {
     void operator()(duk_hthread* heap) const;
   };

@@ -37,6 +37,7 @@
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/web_frame.h"
 #include "platform/window_model.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 
 namespace ux {
@@ -1149,6 +1150,9 @@ std::string XdoOutput(const std::string& args) {
   return out;
 }
 
+GdkPixbuf* ScreenPixels(const GdkRectangle& r);
+double Differing(GdkPixbuf* a, GdkPixbuf* b);
+
 // The real main window with the first example in its editors, as a user
 // sees it after a click on the example's link.
 class GtkMainWindowStatesTest : public ::testing::Test {
@@ -1291,10 +1295,56 @@ class GtkMainWindowStatesTest : public ::testing::Test {
     return Xdo(MoveTo({main_->left() + main_->width() - 160, main_->top() + 15}) + " " + how);
   }
 
-  // Keyboard focus back in the window, as when the user comes back to it.
-  void Refocus() {
+  // The screen under both editor boxes, band and gap included.
+  GdkRectangle EditorBoxes() {
+    Unit& l = main_->U("外形框1");
+    Unit& r = main_->U("外形框2");
+    GdkRectangle boxes{main_->left() + l.left(), main_->top() + l.top(),
+                       std::max(l.left() + l.width(), r.left() + r.width()) - l.left(),
+                       std::max(l.height(), r.height())};
+    const Rect p = platform_->PrimaryScreen();
+    GdkRectangle screen{p.left, p.top, p.width, p.height};
+    gdk_rectangle_intersect(&boxes, &screen, &boxes);
+    return boxes;
+  }
+
+  // Grabs until the screen has stood still for two seconds: the pages have
+  // drawn, and their scroll bars, shown by a resize, have faded.
+  GdkPixbuf* StillPixels(const GdkRectangle& r) {
+    GdkPixbuf* last = ScreenPixels(r);
+    const gint64 start = g_get_monotonic_time();
+    gint64 since = start;
+    while (g_get_monotonic_time() - since < 2 * G_USEC_PER_SEC &&
+           g_get_monotonic_time() - start < 30 * G_USEC_PER_SEC) {
+      Settle(250);
+      GdkPixbuf* now = ScreenPixels(r);
+      if (Differing(last, now) > 0) since = g_get_monotonic_time();
+      g_object_unref(last);
+      last = now;
+    }
+    return last;
+  }
+
+  // Keyboard focus back in the window, as when the user comes back to it:
+  // the last size change has fitted the editors already, so nothing moves.
+  void Refocus(const std::string& state) {
+    SCOPED_TRACE(state);
     ASSERT_TRUE(Xdo("mousemove --sync 1 1"));
+    const GdkRectangle r = EditorBoxes();
+    GdkPixbuf* before = StillPixels(r);
     runtime_->WindowGotFocus("MainWindow");
+    GdkPixbuf* after = StillPixels(r);
+    const double changed = Differing(before, after);
+    if (changed > 0) {
+      const std::string file =
+          shots_ + "/" + (UnderWindowManager() ? "wm_" : "") + "refocus_" + state + "_before.png";
+      gdk_pixbuf_save(before, file.c_str(), "png", nullptr, nullptr);
+      gdk_pixbuf_save(after, (file.substr(0, file.size() - 10) + "after.png").c_str(), "png",
+                      nullptr, nullptr);
+    }
+    EXPECT_EQ(changed, 0) << int(changed * r.width * r.height) << " pixels changed, see " << shots_;
+    g_object_unref(before);
+    g_object_unref(after);
   }
 
   std::unique_ptr<GtkPlatform> platform_;
@@ -1312,18 +1362,18 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
   ExpectEditorsInPlace("normal");
 
   // The maximise button, then again: maximised over the work area, then
-  // the normal size centred. The panes catch up at the next focus.
+  // the normal size centred. The editors follow each at once.
   ASSERT_TRUE(Press("按钮EX18"));
   ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized; }));
   ASSERT_TRUE(WaitForSize(area.width, area.height));
   ExpectEditorsInPlace("maximised");
-  Refocus();
+  Refocus("maximised");
   ExpectEditorsInPlace("maximised_focused");
   ASSERT_TRUE(Press("按钮EX18"));
   ASSERT_TRUE(WaitForSize(normal.width, normal.height));
   EXPECT_EQ(main_->state(), WindowState::Normal);
   ExpectEditorsInPlace("restored");
-  Refocus();
+  Refocus("restored");
   ExpectEditorsInPlace("restored_focused");
 
   // Minimised: gone from the screen; loading it again brings it back.
@@ -1337,7 +1387,7 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
   runtime_->Load("MainWindow");
   ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
   ASSERT_TRUE(WaitForSize(normal.width, normal.height));
-  Refocus();
+  Refocus("unminimised");
   ExpectEditorsInPlace("unminimised");
 
   // Sizes set from outside reach the layout, with its thresholds.
@@ -1357,7 +1407,7 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
     EXPECT_EQ(main_->U("标签EX19").shown(), size.clockShown) << name;
     // The window buttons stay inside the window.
     EXPECT_EQ(main_->U("分组框EX1").left(), size.width - 110) << name;
-    Refocus();
+    Refocus("outside_" + name);
     ExpectEditorsInPlace("outside_" + name);
   }
 
@@ -1389,7 +1439,7 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
   const GdkRectangle maxed = RealWindow();
   EXPECT_EQ(maxed.x, area.left);
   EXPECT_EQ(maxed.y, area.top);
-  Refocus();
+  Refocus("maximised_after_drag");
   ExpectEditorsInPlace("maximised_after_drag");
 
   // Made smaller from outside, the window is no longer maximised: the
@@ -1405,7 +1455,7 @@ TEST_F(GtkMainWindowStatesTest, TheLayoutAndTheEditorsFollowEveryStateAndSizeOfT
   ASSERT_TRUE(WaitForSize(1000, 700));
   const Rect screen = platform_->PrimaryScreen();
   EXPECT_EQ(main_->left(), screen.left + (screen.width - 1000) / 2);
-  Refocus();
+  Refocus("restored_after_outside");
   ExpectEditorsInPlace("restored_after_outside");
 }
 
@@ -1586,6 +1636,41 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   g_object_unref(after);
   g_object_unref(shown);
   g_object_unref(editor);
+}
+
+// Killed from outside, each page process takes its editors down, and each
+// comes back through the program's handlers with the toast: the source
+// empty, the Java side filled again at the next tick.
+TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
+  const Text java = g_rightEditor->GetText();
+  ASSERT_NE(java.find("public class"), Text::npos);
+  auto toast = [&] {
+    return runtime_->IsLoaded("ToastWindow") ? runtime_->U("ToastWindow", "标签EX2").text() : "";
+  };
+  auto ready = [&] {
+    WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
+    WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
+    return left && right && left->EditorReady() && right->EditorReady();
+  };
+  bool sourceCame = false, javaCame = false;
+  for (pid_t pid : ux::testing::PageProcesses()) {
+    ASSERT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    // A page process of a window an earlier test closed says nothing.
+    if (!Pump([&] { return toast() == "编 辑 器 出 错 , 已 重 新 载 入"; }, 10000)) continue;
+    ASSERT_TRUE(Pump(ready, 30000));
+    if (g_leftEditor->GetText().empty()) {
+      sourceCame = true;
+      EXPECT_EQ(g_rightEditor->GetText(), java);
+      OnHomeExampleFirstProgram();  // the source again, for the other process
+      ASSERT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
+    } else {
+      javaCame = true;
+      EXPECT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
+    }
+  }
+  EXPECT_TRUE(sourceCame);
+  EXPECT_TRUE(javaCame);
 }
 
 // ---------------------------------------------------------------- typing under each input module

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "support/frame_directory.h"
+#include "support/processes.h"
 
 namespace ux {
 namespace {
@@ -60,39 +61,10 @@ struct Host {
 };
 
 using Directory = ux::testing::FrameDirectory;
+using ux::testing::PageProcesses;
 
-// The page processes below this test program (WebKit starts them, maybe
-// through a sandbox in between).
-std::vector<pid_t> PageProcesses() {
-  std::map<pid_t, std::pair<pid_t, std::string>> parentAndName;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    pid_t parent = 0;
-    char state = 0;
-    std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
-    parentAndName[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
-  }
-  std::vector<pid_t> found;
-  for (const auto& [pid, pn] : parentAndName) {
-    if (pn.second.rfind("WebKitWebProces", 0) != 0) continue;
-    for (pid_t up = pn.first; up > 1 && parentAndName.count(up); up = parentAndName[up].first) {
-      if (up == getpid()) {
-        found.push_back(pid);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
-std::vector<WebFrame*> g_reloaded;
-void RecordReload(WebFrame& frame) { g_reloaded.push_back(&frame); }
+// The frames whose page process ended, in the order they said so.
+std::vector<WebFrame*> g_ended;
 
 // The value of a script expression, read back through a hidden element.
 Text Probe(WebFrame& frame, const Text& expression) {
@@ -127,7 +99,6 @@ class RealEditorTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!gtk_ok_) return;
-    SetPageReloadedHook(nullptr);
     SetWebFrameDirectory(nullptr);
     SetProgramFolder("");
     fs::remove_all(folder_);
@@ -135,7 +106,9 @@ class RealEditorTest : public ::testing::Test {
 
   Host& AddHost(const Text& window, const Text& unit, std::string_view webProcess = {}) {
     hosts_.push_back(std::make_unique<Host>(webProcess));
-    directory_.Add(window, unit, &hosts_.back()->frame);
+    WebFrameGtk* frame = &hosts_.back()->frame;
+    directory_.Add(window, unit, frame);
+    frame->SetPageEndedListener([frame] { g_ended.push_back(frame); });
     return *hosts_.back();
   }
 
@@ -409,11 +382,10 @@ TEST_P(EachEditorTest, ShowsThePageFilledForIt) {
   // Ending one of the two processes ends the right and lab pages together,
   // or the left one alone.
   ASSERT_EQ(started.size(), 2u);
-  g_reloaded.clear();
-  SetPageReloadedHook(&RecordReload);
+  g_ended.clear();
   ASSERT_EQ(kill(started[0], SIGKILL), 0);
   auto ended = [](WebFrame& f) {
-    return std::find(g_reloaded.begin(), g_reloaded.end(), &f) != g_reloaded.end();
+    return std::find(g_ended.begin(), g_ended.end(), &f) != g_ended.end();
   };
   const auto shared = [&] { return ended(right.frame) && ended(lab.frame); };
   const auto own = [&] { return ended(left.frame); };
@@ -496,9 +468,15 @@ TEST_F(RealEditorTest, TextPutInBeforeTheEditorIsThereReachesIt) {
   EXPECT_FALSE(plain.frame.EditorReady());
 }
 
+std::uint64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
 // Killed from outside, as a crash or the kernel's out-of-memory killer
-// would: each frame comes back with the page it had (not with what the one
-// filled copy holds by then), empty, and answering scripts.
+// would: each frame says so once and loads nothing by itself; loaded again,
+// it comes back with the page it had (not with what the one filled copy
+// holds by then), empty, and answering scripts.
 TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
   Host& right = AddHost("RightEditorHost", "网页框");
   CodeEditorPage rightPage;
@@ -509,17 +487,21 @@ TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
   lab.AppendText("lost");
   rightPage.AppendText("lost too");
   ASSERT_TRUE(WriteWholeFile(ProgramFolder() + "/code/code_temp.html", "<p>another page</p>"));
-  g_reloaded.clear();
-  SetPageReloadedHook(&RecordReload);
+  g_ended.clear();
 
   const std::vector<pid_t> pids = PageProcesses();
   ASSERT_FALSE(pids.empty());
   for (pid_t pid : pids) ASSERT_EQ(kill(pid, SIGKILL), 0);
-  auto reloaded = [&](WebFrame* f) { return std::count(g_reloaded.begin(), g_reloaded.end(), f); };
-  EXPECT_TRUE(WaitFor([&] { return reloaded(lab_frame_) && reloaded(&right.frame); },
-                      std::chrono::seconds(30)));
-  EXPECT_EQ(reloaded(lab_frame_), 1);
-  EXPECT_EQ(reloaded(&right.frame), 1);
+  auto ended = [&](WebFrame* f) { return std::count(g_ended.begin(), g_ended.end(), f); };
+  EXPECT_TRUE(
+      WaitFor([&] { return ended(lab_frame_) && ended(&right.frame); }, std::chrono::seconds(30)));
+  EXPECT_EQ(ended(lab_frame_), 1);
+  EXPECT_EQ(ended(&right.frame), 1);
+  EXPECT_FALSE(lab_frame_->EditorReady());
+  EXPECT_FALSE(right.frame.EditorReady());
+
+  ASSERT_TRUE(lab_frame_->Reload(NowMs()));
+  ASSERT_TRUE(right.frame.Reload(NowMs()));
   ASSERT_TRUE(Ready(right));
   ASSERT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(30)));
 
@@ -535,8 +517,7 @@ TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
 // A read waiting for a script when the page's process ends still returns.
 TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
   CodeEditorPage& lab = ReadyLab();
-  g_reloaded.clear();
-  SetPageReloadedHook(&RecordReload);
+  g_ended.clear();
   g_timeout_add(
       500,
       [](gpointer) -> gboolean {
@@ -546,9 +527,9 @@ TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
       nullptr);
   lab_frame_->RunScript("for(;;){}");
   lab_frame_->ElementText("xmldoc");
-  EXPECT_FALSE(g_reloaded.empty());
-  EXPECT_TRUE(WaitFor([&] { return !g_reloaded.empty() && lab_frame_->EditorReady(); },
-                      std::chrono::seconds(30)));
+  EXPECT_EQ(g_ended, std::vector<WebFrame*>{lab_frame_});
+  ASSERT_TRUE(lab_frame_->Reload(NowMs()));
+  EXPECT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(30)));
   lab.AppendText("after");
   EXPECT_EQ(lab.GetText(), "\r\nafter");
 }

@@ -99,6 +99,15 @@ inline std::vector<ProcessInfo> LiveStartedBy(pid_t leader) {
   return found;
 }
 
+// The web page processes below this test program (WebKit starts them,
+// maybe through a sandbox in between).
+inline std::vector<pid_t> PageProcesses() {
+  std::vector<pid_t> found;
+  for (const ProcessInfo& p : LiveStartedBy(getpid()))
+    if (p.name.rfind("WebKitWebProces", 0) == 0) found.push_back(p.pid);
+  return found;
+}
+
 // A process of the test's own, outside anything the code under test
 // started: a sleep in a session of its own. Killed and reaped by the
 // destructor.

@@ -53,6 +53,22 @@ TEST_P(EachModalWait, TicksReachTheMainWindow) {
   EXPECT_FALSE(ui().IsLoaded(c.window));
 }
 
+// A page that ends while a modal window waits comes back in that wait.
+TEST_P(EachModalWait, APageEndedMeanwhileComesBack) {
+  const ModalCase& c = GetParam();
+  Start();
+  bool ran = false;
+  clock().At(3500, [&] {
+    RightFrame().EndPageProcess();
+    EXPECT_TRUE(RightFrame().HasEditor());
+    EXPECT_EQ(ToastText(), "编 辑 器 出 错 , 已 重 新 载 入");
+    ran = true;
+    ui().UserEvent(c.window, "按钮EX17", EventKind::Click);
+  });
+  ui().UserEvent("MainWindow", c.opener, EventKind::Press);
+  EXPECT_TRUE(ran);
+}
+
 const ModalCase kModalWaits[] = {
     {"start_dialog", "按钮EX4", "StartDialog"},
     {"package_window", "按钮EX9", "PackageManagerWindow"},

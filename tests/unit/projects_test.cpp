@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_hold.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {
@@ -25,6 +26,7 @@ const Text kHello = "类 Hello{\r\n    主方法{\r\n        输出换行(1)；\
 const Text kSaved = "保 存 成 功 !";
 const Text kNotSaved = "保 存 失 败 !";
 const Text kEditorReloaded = "编 辑 器 出 错 , 已 重 新 载 入";
+const Text kEditorGivenUp = "编 辑 器 反 复 出 错 , 不 再 载 入";
 
 namespace fs = std::filesystem;
 
@@ -494,6 +496,72 @@ TEST_F(ProjectsTest, AFullOrReadOnlyDiskLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadWholeFile(path), typed);
   EXPECT_EQ(Listing(disk), std::vector<std::string>{"Hello.ux"});
   EXPECT_EQ(umount(disk.c_str()), 0);
+}
+
+// A page that ends while a handler waits for another page (a save's read,
+// which holds the events) is loaded again, told and unbound only after that
+// handler, in the order of events.
+TEST_F(ProjectsTest, APageEndedDuringAWaitIsLoadedAgainAfterIt) {
+  Start();
+  const Text path = Project("Hello.ux", kHello);
+  OpenFromHome(path);
+  ToastGone();
+  {
+    HoldEvents waiting;
+    LeftFrame().EndPageProcess();
+    EXPECT_FALSE(LeftFrame().HasEditor());
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_TRUE(EditorsHoldProject());
+  }
+  clock().AdvanceBy(0);
+  EXPECT_TRUE(LeftFrame().HasEditor());
+  EXPECT_EQ(ToastText(), kEditorReloaded);
+  EXPECT_FALSE(EditorsHoldProject());
+}
+
+// Each page is loaded again at most three times in a minute; the fourth end
+// within it leaves the editor empty and is told once. Each case uses its own
+// editor: each counts only its own.
+TEST_F(ProjectsTest, APageThatKeepsEndingIsLoadedAgainThreeTimesAMinute) {
+  Start();
+  struct Case {
+    const char* what;
+    std::function<ScriptFrame&()> frame;
+    std::vector<int> endsAtSeconds;
+    bool lastReloaded;
+  } cases[] = {
+      {"three in a minute",
+       [&]() -> ScriptFrame& { return Frame("LabHost", "网页框3"); },
+       {0, 10, 20},
+       true},
+      {"a fourth within it",
+       [&]() -> ScriptFrame& { return RightFrame(); },
+       {0, 10, 20, 59},
+       false},
+      {"the first one past", [&]() -> ScriptFrame& { return LeftFrame(); }, {0, 10, 20, 60}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptFrame& frame = c.frame();
+    const std::uint64_t start = clock().NowMs() + 2000;
+    for (std::size_t i = 0; i < c.endsAtSeconds.size(); ++i) {
+      clock().AdvanceBy(static_cast<int>(start + c.endsAtSeconds[i] * 1000 - clock().NowMs()));
+      ASSERT_EQ(ToastText(), "");
+      frame.EndPageProcess();
+      const bool reloaded = i + 1 < c.endsAtSeconds.size() || c.lastReloaded;
+      EXPECT_EQ(frame.HasEditor(), reloaded) << i;
+      EXPECT_EQ(ToastText(), reloaded ? kEditorReloaded : kEditorGivenUp) << i;
+    }
+    if (!c.lastReloaded) {
+      // Given up: nothing brings it back, and nothing more is said.
+      ToastGone();
+      frame.EndPageProcess();
+      clock().AdvanceBy(61000);
+      EXPECT_EQ(ToastText(), "");
+      EXPECT_FALSE(frame.HasEditor());
+    }
+    ToastGone();
+  }
 }
 
 // A page comes back empty when its process ends: a project in the left

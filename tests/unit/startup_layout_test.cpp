@@ -11,7 +11,31 @@
 namespace ux::testing {
 namespace {
 
-using StartupTest = SystemTest;
+class StartupTest : public SystemTest {
+ protected:
+  // Host and frame sizes of the left and right editors.
+  std::vector<int> EditorSizes() {
+    std::vector<int> sizes;
+    for (const char* host : {"LeftEditorHost", "RightEditorHost"}) {
+      Window& w = ui().W(host);
+      Unit& frame = w.U("网页框");
+      sizes.insert(sizes.end(), {w.width(), w.height(), frame.width(), frame.height()});
+    }
+    return sizes;
+  }
+
+  // Each host covers its shape box and its frame sits 7 x 4 inside it.
+  void ExpectEditorsFitTheirBoxes(const std::string& when) {
+    const auto box = [&](const char* name) {
+      Unit& b = M(name);
+      return std::vector<int>{b.width(), b.height(), b.width() - 7, b.height() - 4};
+    };
+    std::vector<int> want = box("外形框1");
+    const std::vector<int> right = box("外形框2");
+    want.insert(want.end(), right.begin(), right.end());
+    EXPECT_EQ(EditorSizes(), want) << when;
+  }
+};
 
 TEST_F(StartupTest, SplashThenMainWindowBroughtUpInOrder) {
   InitGlobals();
@@ -108,20 +132,6 @@ TEST_F(StartupTest, TheLabTextWaitsForItsPageAndForTheRunningHandler) {
 
 TEST_F(StartupTest, LayoutAtTheFormsSize) {
   StartProgram();
-  // The first pass gave the hosts the sizes start-up placed.
-  struct Size {
-    const char* what;
-    int got, want;
-  } first[] = {
-      {"left host w", ui().W("LeftEditorHost").width(), 797},
-      {"left host h", ui().W("LeftEditorHost").height(), 551},
-      {"left frame w", ui().U("LeftEditorHost", "网页框").width(), 790},
-      {"left frame h", ui().U("LeftEditorHost", "网页框").height(), 547},
-      {"right host w", ui().W("RightEditorHost").width(), 542},
-      {"right frame w", ui().U("RightEditorHost", "网页框").width(), 535},
-  };
-  for (const auto& s : first) EXPECT_EQ(s.got, s.want) << s.what;
-
   struct Place {
     const char* unit;
     int left, top, width, height;
@@ -148,12 +158,35 @@ TEST_F(StartupTest, LayoutAtTheFormsSize) {
   EXPECT_TRUE(M("标签EX19").shown());
   EXPECT_FALSE(M("状态条1").shown());
 
-  // Focus brings the editors up to their boxes.
-  ui().WindowGotFocus("MainWindow");
-  EXPECT_EQ(ui().W("LeftEditorHost").width(), 644);
-  EXPECT_EQ(ui().U("LeftEditorHost", "网页框").height(), 550);
-  EXPECT_EQ(ui().W("RightEditorHost").width(), 747);
-  EXPECT_EQ(ui().U("RightEditorHost", "网页框").width(), 740);
+  ExpectEditorsFitTheirBoxes("first pass");
+}
+
+// The left and right editors follow a size change in its own pass, as the
+// lab editor does: a focus gain afterwards has nothing left to change.
+TEST_F(StartupTest, EditorsFollowEverySizeChangeAtOnce) {
+  StartProgram();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"maximise", [&] { ui().SetState("MainWindow", WindowState::Maximized); }},
+      {"restore", [&] { ui().SetState("MainWindow", WindowState::Normal); }},
+      {"outside",
+       [&] {
+         ui().W("MainWindow").FollowScreen({10, 20, 1000, 700}, WindowState::Normal);
+       }},
+      {"narrow", [&] { ui().W("MainWindow").SetWidth(900); }},
+  };
+  for (const auto& c : changes) {
+    const Rect before = ui().W("MainWindow").bounds();
+    c.apply();
+    const Rect& after = ui().W("MainWindow").bounds();
+    ASSERT_TRUE(after.width != before.width || after.height != before.height) << c.what;
+    ExpectEditorsFitTheirBoxes(c.what);
+    const auto sized = EditorSizes();
+    ui().WindowGotFocus("MainWindow");
+    EXPECT_EQ(EditorSizes(), sized) << c.what;
+  }
 }
 
 TEST_F(StartupTest, TitleAndClockThresholds) {
@@ -161,8 +194,11 @@ TEST_F(StartupTest, TitleAndClockThresholds) {
   struct Case {
     int width;
     bool title, clock;
-  } cases[] = {{1199, false, false}, {1200, true, false}, {1274, true, false},
-               {1275, true, true}, {900, false, false}};
+  } cases[] = {{1199, false, false},
+               {1200, true, false},
+               {1274, true, false},
+               {1275, true, true},
+               {900, false, false}};
   for (const auto& c : cases) {
     ui().W("MainWindow").SetWidth(c.width);
     EXPECT_EQ(M("标签EX20").shown(), c.title) << c.width;

@@ -168,9 +168,12 @@ TEST(SystemFormsTest, EveryEventBindingIsPresentAndNoOther) {
       {"LeftEditorHost", "", E::Created, "OnLeftEditorHostCreated"},
       {"LeftEditorHost", "", E::Resized, "OnLeftEditorHostResized"},
       {"LeftEditorHost", "网页框", E::KeyDown, "OnLeftEditorKeyDown"},
+      {"LeftEditorHost", "网页框", E::PageEnded, "OnLeftEditorPageEnded"},
       {"RightEditorHost", "", E::Created, "OnRightEditorHostCreated"},
+      {"RightEditorHost", "网页框", E::PageEnded, "OnRightEditorPageEnded"},
       {"LabHost", "", E::Created, "OnLabHostCreated"},
       {"LabHost", "时钟1", E::Tick, "OnLabTextTimer"},
+      {"LabHost", "网页框3", E::PageEnded, "OnLabEditorPageEnded"},
 
       {"OutputWindow", "", E::Created, "OnOutputWindowCreated"},
       {"OutputWindow", "", E::Resized, "OnOutputWindowResized"},

@@ -52,5 +52,48 @@ TEST_F(TranslateDriverTest, AReadBeforeTheTickTakesTheChangeAway) {
   EXPECT_EQ(RightFrame().EditorText(), "\ntruetrue");
 }
 
+// An editor whose page was loaded again gets the translation back at the
+// next tick, although the source has not changed; a source loaded again
+// stays empty, and the translation stays as it was.
+TEST_F(TranslateDriverTest, AnEditorLoadedAgainIsRefilledAtTheNextTick) {
+  StartProgram();
+  clock().AdvanceBy(1000);
+  LeftFrame().TypeText("类 A{}");
+  clock().AdvanceBy(1000);
+  ASSERT_EQ(RightFrame().EditorText(), "\npublic class A{}");
+  struct Side {
+    ScriptFrame& source;
+    ScriptFrame& target;
+  };
+  for (const Side& side : {Side{LeftFrame(), RightFrame()}, Side{RightFrame(), LeftFrame()}}) {
+    SCOPED_TRACE(g_sourceSide);
+    const Text translated = side.target.EditorText();
+    side.target.EndPageProcess();
+    ASSERT_TRUE(side.target.HasEditor());
+    EXPECT_EQ(side.target.EditorText(), "");
+    clock().AdvanceBy(1000);
+    EXPECT_EQ(side.target.EditorText(), translated);
+
+    const Text source = side.source.EditorText();
+    side.source.EndPageProcess();
+    clock().AdvanceBy(3000);
+    EXPECT_EQ(side.source.EditorText(), "");
+    EXPECT_EQ(side.target.EditorText(), translated);
+    // Swapped, with some source in the right editor.
+    side.source.TypeText(source);
+    clock().AdvanceBy(1000);
+    ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
+    clock().AdvanceBy(1000);
+  }
+  // Both at once, the target first: the target still follows the source,
+  // empty now.
+  ASSERT_EQ(g_sourceSide, "左边");
+  ASSERT_NE(RightFrame().EditorText(), "\n");
+  RightFrame().EndPageProcess();
+  LeftFrame().EndPageProcess();
+  clock().AdvanceBy(1000);
+  EXPECT_EQ(RightFrame().EditorText(), "\n");
+}
+
 }  // namespace
 }  // namespace ux::testing
