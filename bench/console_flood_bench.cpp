@@ -37,12 +37,12 @@
 #include "ide/globals.h"
 #include "ide/startup.h"
 #include "ide/system_handlers.h"
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/handlers.h"
-#include "platform/shell_process.h"
-#include "platform/web_frame.h"
-#include "platform/window_model.h"
+#include "platform/runtime/handlers.h"
+#include "platform/process/shell_process.h"
+#include "platform/web/web_frame.h"
+#include "platform/runtime/window_model.h"
 
 namespace {
 

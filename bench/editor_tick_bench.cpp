@@ -21,7 +21,7 @@
 
 #include "editor/code_editor_page.h"
 #include "ide/globals.h"
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "translate/driver.h"
 #include "translate/rewrite.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "translate/rewrite.h"
 
 namespace {

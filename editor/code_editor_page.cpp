@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/files.h"
-#include "platform/web_frame.h"
+#include "platform/text/files.h"
+#include "platform/web/web_frame.h"
 
 namespace ux {
 namespace {

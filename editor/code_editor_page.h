@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/page_snippets.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -3,8 +3,8 @@
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
 #include "ide/globals.h"
-#include "platform/web_frame.h"
-#include "platform/window_model.h"
+#include "platform/web/web_frame.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

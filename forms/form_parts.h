@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/form.h"
+#include "platform/runtime/form.h"
 
 namespace ux::form_parts {
 

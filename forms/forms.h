@@ -7,8 +7,8 @@
 // drawn over them.
 #pragma once
 
-#include "platform/form.h"
-#include "platform/window_model.h"
+#include "platform/runtime/form.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 

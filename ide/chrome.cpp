@@ -4,7 +4,7 @@
 #include "ide/clock.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -4,9 +4,9 @@
 #include "ide/globals.h"
 #include "ide/projects.h"
 #include "ide/toast.h"
-#include "platform/files.h"
-#include "platform/handlers.h"
-#include "platform/opener.h"
+#include "platform/text/files.h"
+#include "platform/runtime/handlers.h"
+#include "platform/process/opener.h"
 #include "translate/text_between.h"
 
 namespace ux {

@@ -3,7 +3,7 @@
 // never becomes the open project.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -1,7 +1,7 @@
 #include "ide/globals.h"
 
 #include "editor/code_editor_page.h"
-#include "platform/shell_process.h"
+#include "platform/process/shell_process.h"
 
 namespace ux {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -1,6 +1,6 @@
 #include "ide/layout.h"
 
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

@@ -4,9 +4,9 @@
 #include "ide/globals.h"
 #include "ide/projects.h"
 #include "ide/toast.h"
-#include "platform/files.h"
-#include "platform/handlers.h"
-#include "platform/window_model.h"
+#include "platform/text/files.h"
+#include "platform/runtime/handlers.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

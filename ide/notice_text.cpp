@@ -1,7 +1,7 @@
 #include "ide/notice_text.h"
 
-#include "platform/http.h"
-#include "platform/settings.h"
+#include "platform/net/http.h"
+#include "platform/text/settings.h"
 
 namespace ux {
 namespace {

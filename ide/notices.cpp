@@ -1,8 +1,8 @@
 #include "ide/notices.h"
 
 #include "ide/notice_text.h"
-#include "platform/opener.h"
-#include "platform/window_model.h"
+#include "platform/process/opener.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

@@ -2,7 +2,7 @@
 // pages of the product web site in the browser.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/handlers.h"
-#include "platform/window_model.h"
+#include "platform/text/files.h"
+#include "platform/runtime/handlers.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

@@ -3,7 +3,7 @@
 // settings and shortcut-key windows, whose only logic is opening and closing.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -4,7 +4,7 @@
 // that project's text.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

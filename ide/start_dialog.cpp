@@ -3,9 +3,9 @@
 #include "ide/examples.h"
 #include "ide/notice_text.h"
 #include "ide/toast.h"
-#include "platform/handlers.h"
-#include "platform/opener.h"
-#include "platform/window_model.h"
+#include "platform/runtime/handlers.h"
+#include "platform/process/opener.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

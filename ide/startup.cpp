@@ -7,7 +7,7 @@
 #include "ide/notice_text.h"
 #include "ide/notices.h"
 #include "ide/toast.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 #include "runner/shell_handlers.h"
 
 namespace ux {

@@ -11,7 +11,7 @@
 #include "ide/start_dialog.h"
 #include "ide/startup.h"
 #include "ide/toast.h"
-#include "platform/handlers.h"
+#include "platform/runtime/handlers.h"
 #include "runner/console.h"
 #include "runner/run_build.h"
 #include "runner/shell_handlers.h"

@@ -1,7 +1,7 @@
 #include "ide/toast.h"
 
-#include "platform/handlers.h"
-#include "platform/window_model.h"
+#include "platform/runtime/handlers.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

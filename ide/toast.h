@@ -3,7 +3,7 @@
 // through ShowToast.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -1,6 +1,6 @@
 #include "runner/console.h"
 
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 #include "runner/shell_handlers.h"
 
 namespace ux {

@@ -2,7 +2,7 @@
 // its class, and javac, cd and java lines go to the hidden shell.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -11,10 +11,10 @@
 
 #include "ide/globals.h"
 #include "ide/toast.h"
-#include "platform/files.h"
-#include "platform/settings.h"
-#include "platform/shell_process.h"
-#include "platform/window_model.h"
+#include "platform/text/files.h"
+#include "platform/text/settings.h"
+#include "platform/process/shell_process.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

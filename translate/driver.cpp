@@ -6,8 +6,8 @@
 #include "ide/globals.h"
 #include "ide/projects.h"
 #include "ide/toast.h"
-#include "platform/handlers.h"
-#include "platform/web_frame.h"
+#include "platform/runtime/handlers.h"
+#include "platform/web/web_frame.h"
 #include "translate/rewrite.h"
 
 namespace ux {

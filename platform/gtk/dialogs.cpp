@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/theme.h"
 

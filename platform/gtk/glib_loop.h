@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/event_loop.h"
+#include "platform/runtime/event_loop.h"
 
 namespace ux::gtkview {
 

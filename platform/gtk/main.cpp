@@ -8,8 +8,8 @@
 #include "ide/startup.h"
 #include "ide/system_handlers.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/handlers.h"
-#include "platform/window_model.h"
+#include "platform/runtime/handlers.h"
+#include "platform/runtime/window_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
 

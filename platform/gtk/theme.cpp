@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux::gtkview {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/gtk/signals.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux::gtkview {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 #include "platform/gtk/web_input_method.h"
 #include "platform/headless/page_text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 
 typedef struct _GBytes GBytes;
 typedef struct _GtkWidget GtkWidget;

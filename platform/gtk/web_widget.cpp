@@ -3,7 +3,7 @@
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
 #include "platform/gtk/web_module.h"
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 
 namespace ux::gtkview {
 namespace {

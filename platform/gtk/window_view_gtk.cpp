@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 #include "platform/gtk/canvas.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/theme.h"

@@ -13,7 +13,7 @@
 
 #include "platform/gtk/signals.h"
 #include "platform/gtk/unit_widget.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 class GtkPlatform;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/headless/virtual_loop.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 

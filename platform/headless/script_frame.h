@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 
 struct duk_hthread;
 

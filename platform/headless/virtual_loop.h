@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/event_loop.h"
+#include "platform/runtime/event_loop.h"
 
 namespace ux {
 

@@ -57,7 +57,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/spawn.h"
+#include "platform/process/spawn.h"
 
 extern char** environ;
 

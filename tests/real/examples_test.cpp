@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/shell_process.h"
-#include "platform/text.h"
+#include "platform/text/files.h"
+#include "platform/process/shell_process.h"
+#include "platform/text/text.h"
 #include "translate/rewrite.h"
 #include "translate/text_between.h"
 

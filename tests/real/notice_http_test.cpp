@@ -24,8 +24,8 @@
 
 #include "ide/notice_text.h"
 #include "support/local_http_server.h"
-#include "platform/http.h"
-#include "platform/opener.h"
+#include "platform/net/http.h"
+#include "platform/process/opener.h"
 
 namespace ux {
 namespace {

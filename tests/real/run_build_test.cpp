@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/shell_process.h"
+#include "platform/process/shell_process.h"
 #include "runner/console.h"
 #include "runner/shell_handlers.h"
 #include "support/processes.h"

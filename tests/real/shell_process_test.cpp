@@ -1,7 +1,7 @@
 // The hidden shell on real pipes: ux-shell from the program folder, bash,
 // and the JDK in the shell's UTF-8 locale; texts go in and come out in the
 // local code page.
-#include "platform/shell_process.h"
+#include "platform/process/shell_process.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/shell_text.h"
-#include "platform/text.h"
+#include "platform/text/files.h"
+#include "platform/process/shell_text.h"
+#include "platform/text/text.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"
 

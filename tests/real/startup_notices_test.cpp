@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/opener.h"
+#include "platform/process/opener.h"
 #include "support/local_http_server.h"
 #include "support/system_fixture.h"
 

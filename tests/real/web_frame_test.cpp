@@ -20,8 +20,8 @@
 
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
-#include "platform/event_hold.h"
-#include "platform/files.h"
+#include "platform/runtime/event_hold.h"
+#include "platform/text/files.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "support/frame_directory.h"
 #include "support/processes.h"

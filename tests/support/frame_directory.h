@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 
 namespace ux::testing {
 

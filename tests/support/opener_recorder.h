@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "support/scoped_env.h"
 
 namespace ux::testing {

@@ -21,10 +21,10 @@
 #include "ide/globals.h"
 #include "ide/startup.h"
 #include "ide/system_handlers.h"
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script_frame.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 #include "support/opener_recorder.h"
 
 namespace ux::testing {

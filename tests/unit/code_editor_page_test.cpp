@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "editor/completion_lists.h"
-#include "platform/files.h"
+#include "platform/text/files.h"
 #include "platform/headless/page_text.h"
 #include "platform/headless/script_frame.h"
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 #include "support/frame_directory.h"
 
 namespace ux {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/http.h"
-#include "platform/opener.h"
+#include "platform/net/http.h"
+#include "platform/process/opener.h"
 #include "support/scoped_env.h"
 
 namespace ux {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 #include "support/system_fixture.h"
 
 namespace ux::testing {

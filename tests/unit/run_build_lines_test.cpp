@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ide/globals.h"
-#include "platform/opener.h"
+#include "platform/process/opener.h"
 #include "runner/shell_handlers.h"
 #include "support/system_fixture.h"
 

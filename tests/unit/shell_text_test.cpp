@@ -1,4 +1,4 @@
-#include "platform/shell_text.h"
+#include "platform/process/shell_text.h"
 
 #include <gtest/gtest.h>
 

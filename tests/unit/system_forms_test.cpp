@@ -11,9 +11,9 @@
 
 #include "forms/forms.h"
 #include "ide/system_handlers.h"
-#include "platform/handlers.h"
+#include "platform/runtime/handlers.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 namespace ux {
 namespace {

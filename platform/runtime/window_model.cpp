@@ -1,11 +1,11 @@
-#include "platform/window_model.h"
+#include "platform/runtime/window_model.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 
 namespace ux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/shell_process.h"
+#include "platform/process/shell_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,8 +20,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/spawn.h"
+#include "platform/text/files.h"
+#include "platform/process/spawn.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/web_frame.h"
+#include "platform/web/web_frame.h"
 
 namespace ux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "platform/text/settings.h"
 
 #include <cstdlib>
 

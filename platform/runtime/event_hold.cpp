@@ -1,4 +1,4 @@
-#include "platform/event_hold.h"
+#include "platform/runtime/event_hold.h"
 
 namespace ux {
 namespace {

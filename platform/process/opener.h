@@ -3,7 +3,7 @@
 // waits for the handler and never learns whether it worked.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

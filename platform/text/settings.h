@@ -3,7 +3,7 @@
 // at local servers and folders.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ux {
 

@@ -1,4 +1,4 @@
-#include "platform/opener.h"
+#include "platform/process/opener.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/spawn.h"
+#include "platform/text/files.h"
+#include "platform/process/spawn.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/handlers.h"
+#include "platform/runtime/handlers.h"
 
 #include <cstdio>
 #include <cstdlib>

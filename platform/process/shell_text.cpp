@@ -1,10 +1,10 @@
-#include "platform/shell_text.h"
+#include "platform/process/shell_text.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/text/files.h"
 
 namespace ux {
 namespace {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/event_loop.h"
-#include "platform/form.h"
-#include "platform/handlers.h"
-#include "platform/web_frame.h"
-#include "platform/window_view.h"
+#include "platform/runtime/event_loop.h"
+#include "platform/runtime/form.h"
+#include "platform/runtime/handlers.h"
+#include "platform/web/web_frame.h"
+#include "platform/runtime/window_view.h"
 
 namespace ux {
 
