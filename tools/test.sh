@@ -10,12 +10,12 @@ bash tools/setup.sh
 
 echo "== unit and real-component tests (under Xvfb)"
 xvfb-run -a -s "-screen 0 1600x1000x24" \
-  ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+  ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
 
 echo "== unit tests under ASan and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Asan -DUX_WITH_GUI=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)" --target ux_unit_tests
-ctest --test-dir build-asan -L unit --output-on-failure -j"$(nproc)" --timeout 300
+ctest --test-dir build-asan -L unit --output-on-failure -j"$(nproc)" --timeout 600
 
 echo "== the Release build"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null

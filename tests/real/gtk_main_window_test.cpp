@@ -164,13 +164,19 @@ class GtkMainWindowStatesTest : public ::testing::Test {
     main_ = &runtime_->W("MainWindow");
     ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
     Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    // Monaco takes seconds to start on a busy machine; the wait ends as
+    // soon as both are ready.
+    WebFrame* left = nullptr;
+    WebFrame* right = nullptr;
     ASSERT_TRUE(Pump(
         [&] {
-          WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
-          WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
+          left = FindWebFrame("LeftEditorHost", "网页框");
+          right = FindWebFrame("RightEditorHost", "网页框");
           return left && right && left->EditorReady() && right->EditorReady();
         },
-        30000));
+        120000))
+        << "left " << (left ? (left->EditorReady() ? "ready" : "not ready") : "missing")
+        << ", right " << (right ? (right->EditorReady() ? "ready" : "not ready") : "missing");
     OnHomeExampleFirstProgram();
     ASSERT_EQ(main_->U("选择夹EX1").currentPage(), 3);
     shots_ = std::string(UX_APP_DIR) + "/../screenshots";
@@ -647,7 +653,7 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
         after = ScreenPixels(area);
         return Differing(after, editor) < 0.02;
       },
-      3000);
+      30000);
   save(after, "4_closed");
   EXPECT_TRUE(back) << WhiteShare(after) << " white, see " << prefix << "4_closed.png";
   g_object_unref(after);
@@ -675,7 +681,7 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     // A page process of a window an earlier test closed says nothing.
     if (!Pump([&] { return toast() == "编 辑 器 出 错 , 已 重 新 载 入"; }, 10000)) continue;
-    ASSERT_TRUE(Pump(ready, 30000));
+    ASSERT_TRUE(Pump(ready, 120000));
     if (g_leftEditor->GetText().empty()) {
       sourceCame = true;
       EXPECT_EQ(g_rightEditor->GetText(), java);

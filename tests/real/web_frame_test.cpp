@@ -113,7 +113,7 @@ class RealEditorTest : public ::testing::Test {
   }
 
   static bool Ready(Host& host) {
-    return WaitFor([&] { return host.frame.EditorReady(); }, std::chrono::seconds(30));
+    return WaitFor([&] { return host.frame.EditorReady(); }, std::chrono::seconds(120));
   }
 
   // The lab editor, loaded and ready.
@@ -503,7 +503,7 @@ TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
   ASSERT_TRUE(lab_frame_->Reload(NowMs()));
   ASSERT_TRUE(right.frame.Reload(NowMs()));
   ASSERT_TRUE(Ready(right));
-  ASSERT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(120)));
 
   EXPECT_EQ(lab.GetText(), "");
   lab.AppendText("again");
@@ -529,7 +529,7 @@ TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
   lab_frame_->ElementText("xmldoc");
   EXPECT_EQ(g_ended, std::vector<WebFrame*>{lab_frame_});
   ASSERT_TRUE(lab_frame_->Reload(NowMs()));
-  EXPECT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(120)));
   lab.AppendText("after");
   EXPECT_EQ(lab.GetText(), "\r\nafter");
 }

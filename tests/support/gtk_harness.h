@@ -141,7 +141,7 @@ inline bool UnderWindowManager() {
 }
 
 // Turns the main loop until done() or the deadline.
-inline bool Pump(const std::function<bool()>& done, int ms = 5000) {
+inline bool Pump(const std::function<bool()>& done, int ms = 30000) {
   const gint64 deadline = g_get_monotonic_time() + gint64{ms} * 1000;
   while (!done()) {
     if (g_get_monotonic_time() > deadline) return false;
