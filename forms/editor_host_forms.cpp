@@ -1,3 +1,5 @@
+// The host windows of the three editors (source, Java, lab): a web frame
+// each, sized by the main window's layout.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

@@ -1,3 +1,5 @@
+// The main window's form: the home, editor and help pages, the left strip,
+// the toolbar, the console group and the timers.
 #include <string>
 
 #include "forms/form_parts.h"

@@ -1,3 +1,4 @@
+// The new-project dialog's form.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

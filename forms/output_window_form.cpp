@@ -1,3 +1,4 @@
+// The output window's form: the console's box shown in a window of its own.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

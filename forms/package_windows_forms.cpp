@@ -1,3 +1,4 @@
+// The package manager's, settings' and shortcut keys' windows.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

@@ -1,3 +1,4 @@
+// The splash window that stands while the system starts.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

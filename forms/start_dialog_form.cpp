@@ -1,3 +1,4 @@
+// The start dialog's form: its entries and tiles.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

@@ -1,3 +1,4 @@
+// The catalogue of every form, by name, that the runtime loads windows from.
 #include "forms/forms.h"
 
 namespace ux {

@@ -1,3 +1,4 @@
+// The toast's form: one message, centred, closing by itself.
 #include "forms/form_parts.h"
 #include "forms/forms.h"
 

@@ -1,3 +1,4 @@
+// The clock's text on the main window: today's date and time, shortened.
 #pragma once
 
 #include <ctime>

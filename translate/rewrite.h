@@ -1,3 +1,5 @@
+// The keyword rewrite: the table of Chinese keywords and their Java text,
+// and the single pass that turns a source into Java.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The text between two markers, as the handlers use it to read a project's
+// class name and the notice pages.
 #pragma once
 
 #include <cstddef>

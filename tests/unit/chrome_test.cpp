@@ -1,3 +1,5 @@
+// The main window's chrome: page rules, the output group, help, tips,
+// the clock, the window states and the hover balloon.
 #include "ide/chrome.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The clock's date and time text.
 #include "ide/clock.h"
 
 #include <gtest/gtest.h>

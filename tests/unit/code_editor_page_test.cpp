@@ -1,3 +1,5 @@
+// The editor page object on the headless frame: what a load sends, the
+// completion lists, the page's file address and its text.
 #include "editor/code_editor_page.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The new-project dialog: hints, required fields, and creating the project
+// file without ever replacing what is there.
 #include <unistd.h>
 
 #include <filesystem>

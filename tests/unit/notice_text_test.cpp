@@ -1,3 +1,5 @@
+// The notice pages' texts: pieces between markers, the update panel's rule,
+// download and web addresses, and the links.
 #include "ide/notice_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The package manager's lists of libraries and plug-ins from the folders.
 #include <cstdio>
 #include <functional>
 #include <string>

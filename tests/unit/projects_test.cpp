@@ -1,3 +1,6 @@
+// Opening and saving projects: from the home links and the start dialog;
+// refused files and refused writes; large and odd texts; Chinese folders;
+// editors whose page ended.
 #include "ide/projects.h"
 
 #include <sched.h>

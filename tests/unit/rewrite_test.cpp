@@ -1,3 +1,5 @@
+// The keyword rewrite: a table of cases, and generated texts against the
+// entry-by-entry reference.
 #include "translate/rewrite.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Texts the run and build send to the shell: quoting and class names.
 #include "platform/process/shell_text.h"
 
 #include <gtest/gtest.h>

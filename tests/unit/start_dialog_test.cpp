@@ -1,3 +1,4 @@
+// The start dialog: its entries, its tiles and the home labels.
 #include <functional>
 #include <memory>
 #include <optional>

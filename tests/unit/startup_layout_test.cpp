@@ -1,3 +1,5 @@
+// Start-up and the layout: splash then main window, each editor's page,
+// sizes followed at once, title and clock.
 #include <functional>
 #include <memory>
 #include <optional>

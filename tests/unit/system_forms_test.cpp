@@ -1,3 +1,5 @@
+// The forms and the handlers they name: every name bound once, every
+// window's properties and the main window's units.
 #include <gtest/gtest.h>
 
 #include <algorithm>

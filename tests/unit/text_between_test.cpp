@@ -1,3 +1,4 @@
+// The text between two markers: a table of cases.
 #include "translate/text_between.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The texts in the local code page: finding, replacing, converting, and
+// keeping a console's newest bytes.
 #include "platform/text/text.h"
 
 #include <gtest/gtest.h>

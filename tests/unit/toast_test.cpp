@@ -1,3 +1,4 @@
+// The toast: its time, a second message, Esc and where it opens.
 #include <gtest/gtest.h>
 
 #include <memory>

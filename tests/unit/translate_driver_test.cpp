@@ -1,3 +1,5 @@
+// The translation tick: typing rewritten at the next tick, the swap back,
+// and editors loaded again.
 #include "support/system_fixture.h"
 
 namespace ux::testing {

@@ -1,3 +1,5 @@
+// The window runtime on the headless view: loading, showing, destroying,
+// timers, modal waits, pages, keys, holds and the forms' checks.
 #include <gtest/gtest.h>
 
 #include <string>
