@@ -567,7 +567,8 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
       cairo_region_contains_rectangle(editors, &area) == CAIRO_REGION_OVERLAP_IN;
   cairo_region_destroy(editors);
   ASSERT_TRUE(overEditors) << "the toast's place lies outside the editors";
-  GdkPixbuf* editor = ScreenPixels(area);
+  // Once drawn: on a loaded machine the example's lines come late.
+  GdkPixbuf* editor = StillPixels(area);
   save(editor, "1_editor");
   ASSERT_LT(WhiteShare(editor), 0.05);  // the editor's dark page
 
