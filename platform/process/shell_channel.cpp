@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/process/shell_reports.h"
+
 namespace ux {
 namespace {
 
@@ -121,11 +123,12 @@ bool ShellChannel::ReadReports() {
     break;
   }
   std::size_t start = 0;
-  for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (std::size_t end; (end = pending.find(kShellReportEnd, start)) != std::string::npos;
+       start = end + 1) {
     const std::string_view record(pending.data() + start, end - start);
-    if (record == "T") {
+    if (record.size() == 1 && record[0] == kShellReportTaken) {
       ++linesTaken_;
-    } else if (!record.empty() && record[0] == 'D') {
+    } else if (!record.empty() && record[0] == kShellReportFinished) {
       ++linesFinished_;
       const std::string_view line = record.substr(1);
       const Text local = Utf8ToLocal(line);

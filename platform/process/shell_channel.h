@@ -11,9 +11,8 @@
 // in order, and is written as the pipe drains. Once nobody reads the input
 // any more, what still waits is discarded.
 //
-// The shell reports on its status pipe, one record a line: "T" when it has
-// taken the first byte of a line, "D" and the line when it has finished it
-// (see platform/programs/ux_shell.cpp).
+// The shell reports on its status pipe the lines it has taken and finished
+// (platform/process/shell_reports.h).
 //
 // Not thread-safe: the input and the reports are used under the owner's
 // lock; the output is read by the owner's reader thread alone.

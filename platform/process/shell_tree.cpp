@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process/shell_reports.h"
+
 extern char** environ;
 
 namespace ux {
@@ -194,7 +196,7 @@ bool ShellTree::Start(const std::string& program, const std::string& folder, End
   if (!attributes.DefaultSignals(POSIX_SPAWN_SETSID)) return false;
 
   std::string path = program;
-  std::string statusOption = "--status-fd";
+  std::string statusOption(kShellStatusOption);
   std::string statusNumber = std::to_string(kStatusFd);
   char* argv[] = {path.data(), statusOption.data(), statusNumber.data(), nullptr};
   std::vector<std::string> env = ShellEnvironment();
