@@ -11,37 +11,15 @@
 
 #include "ide/globals.h"
 #include "ide/toast.h"
-#include "platform/text/files.h"
-#include "platform/text/settings.h"
 #include "platform/process/shell_process.h"
 #include "platform/runtime/window_model.h"
+#include "platform/text/files.h"
+#include "platform/text/settings.h"
 
 namespace ux {
 namespace {
 
 Unit& OutputBox() { return Ui().U("MainWindow", "编辑框EX1"); }
-
-struct PendingDelete {
-  Text line;
-  std::string path;
-};
-std::vector<PendingDelete> g_pendingDeletes;  // GUI thread only
-
-void DeleteAllPending() {
-  for (const auto& p : g_pendingDeletes) DeleteFileAtSystemPath(p.path);
-  g_pendingDeletes.clear();
-}
-
-void OnLineFinished(const Text& line) {
-  std::vector<PendingDelete> keep;
-  for (auto& p : g_pendingDeletes) {
-    if (p.line == line)
-      DeleteFileAtSystemPath(p.path);
-    else
-      keep.push_back(std::move(p));
-  }
-  g_pendingDeletes = std::move(keep);
-}
 
 // Work from the reader thread reaches the GUI thread through the loop, in
 // order; it finds nothing to do once the runtime is gone.
@@ -52,8 +30,64 @@ void OnGuiThread(std::function<void()> fn) {
 }
 
 class ConsoleFeed;
-int g_consoleHolds = 0;                          // GUI thread only
-std::vector<std::weak_ptr<ConsoleFeed>> g_held;  // feeds whose delivery waits for the hold
+
+// The console's side of the shell, on the GUI thread: the feed of the shell
+// now running, the holds on the console and the feeds whose delivery waits
+// for them, the files waiting for their lines, and whether the main window
+// has gone. One object (Console()) holds it and alone changes it, from its
+// first use to the program's exit.
+class ShellConsole {
+ public:
+  // The shell start: pipes, process, reader. The first shell's reader
+  // begins with an empty output box, queued before anything it reads. A
+  // shell that takes another's place leaves the box alone: a build keeps
+  // what it shows.
+  void StartShell(bool emptyConsole);
+  // Stop without its test and its toast: the shell and everything it
+  // started end, and the files waiting for its lines go.
+  void EndShell();
+
+  // The main window has gone: no shell is started again until the console
+  // is opened anew.
+  void Close() { closed_ = true; }
+  void Open() { closed_ = false; }
+  bool Closed() const { return closed_; }
+
+  // Deletes the file once the shell has finished the line; at once when no
+  // shell runs.
+  void DeleteWhenFinished(const Text& line, const std::string& fileSystemPath);
+  // The shell has finished the line: the files waiting for it go.
+  void LineFinished(const Text& line);
+
+  void Hold() { ++holds_; }
+  // The last hold's end delivers what the held feeds have gathered.
+  void Release();
+  // While the console is held, keeps the feed for the hold's end: true then.
+  bool KeepWhileHeld(std::weak_ptr<ConsoleFeed> feed);
+
+ private:
+  struct PendingDelete {
+    Text line;
+    std::string path;
+  };
+
+  void DeleteAllPending();
+
+  // The feed of the shell now running. The shell's callbacks own it, so it
+  // ends with the shell object, after the reader thread, or when a new
+  // shell takes its place: what the old shell printed and the console has
+  // not shown yet then goes.
+  std::weak_ptr<ConsoleFeed> feed_;
+  int holds_ = 0;
+  std::vector<std::weak_ptr<ConsoleFeed>> held_;  // feeds whose delivery waits for the hold
+  std::vector<PendingDelete> pendingDeletes_;
+  bool closed_ = false;
+};
+
+ShellConsole& Console() {
+  static ShellConsole console;
+  return console;
+}
 
 // What the shell prints reaches the console in batches. One queued task per
 // piece kept the GUI thread's queue never empty while a program printed
@@ -72,6 +106,7 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
   // released (the shell object deleted at exit) waits no longer than this.
   static constexpr auto kLongestWait = std::chrono::milliseconds(200);
 
+  explicit ConsoleFeed(ShellConsole& console) : console_(console) {}
   ~ConsoleFeed() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -112,6 +147,31 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
     wake_.notify_all();
   }
 
+  // GUI thread. The next batch waits a frame from the end of this one, the
+  // view's own work on it, layout and painting included, so the loop
+  // paints between two batches however long they take.
+  // While the console is held the batch goes on filling (the pacer posts no
+  // other delivery meanwhile) and is delivered when the hold ends.
+  void Deliver() {
+    if (console_.KeepWhileHeld(weak_from_this())) return;
+    std::vector<Entry> batch;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.swap(batch_);
+      waiting_ = 0;
+    }
+    wake_.notify_all();
+    for (Entry& e : batch) {
+      if (e.lineFinished)
+        console_.LineFinished(e.bytes);
+      else
+        OutputBox().AppendText(e.bytes);
+    }
+    Ui().loop().PostAfterFrame([self = weak_from_this()] {
+      if (auto feed = self.lock()) feed->Delivered();
+    });
+  }
+
  private:
   struct Entry {
     bool lineFinished;
@@ -137,34 +197,6 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
     }
   }
 
-  // GUI thread. The next batch waits a frame from the end of this one, the
-  // view's own work on it, layout and painting included, so the loop
-  // paints between two batches however long they take.
-  // While the console is held the batch goes on filling (the pacer posts no
-  // other delivery meanwhile) and is delivered when the hold ends.
-  void Deliver() {
-    if (g_consoleHolds > 0) {
-      g_held.push_back(weak_from_this());
-      return;
-    }
-    std::vector<Entry> batch;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch.swap(batch_);
-      waiting_ = 0;
-    }
-    wake_.notify_all();
-    for (Entry& e : batch) {
-      if (e.lineFinished)
-        OnLineFinished(e.bytes);
-      else
-        OutputBox().AppendText(e.bytes);
-    }
-    Ui().loop().PostAfterFrame([self = weak_from_this()] {
-      if (auto feed = self.lock()) feed->Delivered();
-    });
-  }
-
   void Delivered() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -183,30 +215,14 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
   bool ending_ = false;
   Clock::time_point lastDelivery_{};
   std::thread pacer_;
-
-  friend class ux::ConsoleHold;
+  ShellConsole& console_;
 };
 
-// The feed of the shell now running. The shell's callbacks own it, so it
-// ends with the shell object, after the reader thread, or when a new shell
-// takes its place: what the old shell printed and the console has not
-// shown yet then goes.
-std::weak_ptr<ConsoleFeed> g_feed;  // GUI thread only
-// The main window has gone: no shell is started again.
-bool g_shellClosed = false;  // GUI thread only
-
-void ReleaseShellReader() {
-  if (auto feed = g_feed.lock()) feed->ReleaseReader();
-}
-
-// The shell start: pipes, process, reader. The first shell's reader begins
-// with an empty output box, queued before anything it reads. A shell that
-// takes another's place leaves the box alone: a build keeps what it shows.
-void StartShell(bool emptyConsole) {
+void ShellConsole::StartShell(bool emptyConsole) {
   ShellProcess::Options options;
   options.startFolder = ShellStartFolder();
-  auto feed = std::make_shared<ConsoleFeed>();
-  g_feed = feed;
+  auto feed = std::make_shared<ConsoleFeed>(*this);
+  feed_ = feed;
   options.onOutput = [feed](std::string piece) { feed->Output(std::move(piece)); };
   options.onLineFinished = [feed](std::string line) { feed->LineFinished(std::move(line)); };
   auto started = std::make_shared<bool>(false);
@@ -218,53 +234,80 @@ void StartShell(bool emptyConsole) {
   *started = g_shell && g_shell->Start(std::move(options));
 }
 
-// Stop without its test and its toast: the shell and everything it
-// started end, and the files waiting for its lines go.
-void EndShell() {
-  ReleaseShellReader();
+void ShellConsole::EndShell() {
+  // A reader waiting for room in the feed goes on, so Stop can end it.
+  if (auto feed = feed_.lock()) feed->ReleaseReader();
   if (g_shell) g_shell->Stop();
   DeleteAllPending();
 }
 
-}  // namespace
+void ShellConsole::DeleteWhenFinished(const Text& line, const std::string& fileSystemPath) {
+  if (g_shell && g_shell->Running())
+    pendingDeletes_.push_back({line, fileSystemPath});
+  else
+    DeleteFileAtSystemPath(fileSystemPath);
+}
 
-ConsoleHold::ConsoleHold() { ++g_consoleHolds; }
+void ShellConsole::LineFinished(const Text& line) {
+  std::vector<PendingDelete> keep;
+  for (auto& p : pendingDeletes_) {
+    if (p.line == line)
+      DeleteFileAtSystemPath(p.path);
+    else
+      keep.push_back(std::move(p));
+  }
+  pendingDeletes_ = std::move(keep);
+}
 
-ConsoleHold::~ConsoleHold() {
-  if (--g_consoleHolds > 0) return;
+void ShellConsole::DeleteAllPending() {
+  for (const auto& p : pendingDeletes_) DeleteFileAtSystemPath(p.path);
+  pendingDeletes_.clear();
+}
+
+void ShellConsole::Release() {
+  if (--holds_ > 0) return;
   std::vector<std::weak_ptr<ConsoleFeed>> held;
-  held.swap(g_held);
+  held.swap(held_);
   for (auto& weak : held)
     if (auto feed = weak.lock()) feed->Deliver();
 }
 
+bool ShellConsole::KeepWhileHeld(std::weak_ptr<ConsoleFeed> feed) {
+  if (holds_ <= 0) return false;
+  held_.push_back(std::move(feed));
+  return true;
+}
+
+}  // namespace
+
+ConsoleHold::ConsoleHold() { Console().Hold(); }
+
+ConsoleHold::~ConsoleHold() { Console().Release(); }
+
 void StartCommandShell() {
-  g_shellClosed = false;
-  StartShell(true);
+  Console().Open();
+  Console().StartShell(true);
   g_runState = kRunStateStart;
 }
 
 void UseIdleShell() {
-  if (!g_shell || g_shellClosed || g_shell->Idle()) return;
-  EndShell();
-  StartShell(false);
+  if (!g_shell || Console().Closed() || g_shell->Idle()) return;
+  Console().EndShell();
+  Console().StartShell(false);
 }
 
 void SendShellCommand(const Text& line) {
-  if (!g_shell || g_shellClosed) return;
+  if (!g_shell || Console().Closed()) return;
   // A shell that was stopped or has ended by itself is replaced.
   if (!g_shell->Running()) {
-    EndShell();
-    StartShell(false);
+    Console().EndShell();
+    Console().StartShell(false);
   }
   g_shell->Write(line + "\r\n");
 }
 
 void DeleteWhenShellFinished(const Text& line, const std::string& fileSystemPath) {
-  if (g_shell && g_shell->Running())
-    g_pendingDeletes.push_back({line, fileSystemPath});
-  else
-    DeleteFileAtSystemPath(fileSystemPath);
+  Console().DeleteWhenFinished(line, fileSystemPath);
 }
 
 void StopRunningProgram() {
@@ -272,13 +315,13 @@ void StopRunningProgram() {
     ShowToast("没 有 正 在 运 行 的 程 序 哦 !");
     return;
   }
-  EndShell();
+  Console().EndShell();
   g_runState = kRunStateStart;
 }
 
 void OnMainWindowClosing() {
-  g_shellClosed = true;
-  EndShell();
+  Console().Close();
+  Console().EndShell();
 }
 
 void RegisterShellHandlers(HandlerTable& table) {

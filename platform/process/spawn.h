@@ -1,11 +1,39 @@
-// Owners of the attribute and file-action records of posix_spawn, for the
-// places that start programs (the desktop opener, the hidden shell).
+// Owners for the places that start programs (the desktop opener, the
+// hidden shell): the attribute and file-action records of posix_spawn, and
+// the descriptors of the pipes a child is given.
 #pragma once
 
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace ux {
+
+// A file descriptor, closed when its owner ends.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 class SpawnActions {
  public:

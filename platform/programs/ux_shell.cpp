@@ -31,7 +31,8 @@
 // The prompt shows the folder's name as the file system spells it.
 // At the end of its input it ends with exit code 0.
 //
-// With --status-fd N it reports to descriptor N, one record a line:
+// With --status-fd N it reports to descriptor N, one record a line
+// (platform/process/shell_reports.h):
 //   "T\n"          it has taken the first byte of a line from its input,
 //                  before it reads the rest of that line;
 //   "D" line "\n"  it has finished the line (the command has ended, or
@@ -57,6 +58,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process/shell_reports.h"
 #include "platform/process/spawn.h"
 
 extern char** environ;
@@ -79,12 +81,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 void Out(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 void Err(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
-void Report(const std::string& record) {
+void Report(std::string record) {
   if (g_statusFd < 0) return;
-  if (!WriteAll(g_statusFd, record + "\n")) g_statusFd = -1;
+  record += ux::kShellReportEnd;
+  if (!WriteAll(g_statusFd, record)) g_statusFd = -1;
 }
-void ReportTaken() { Report("T"); }
-void ReportDone(const std::string& line) { Report("D" + line); }
+void ReportTaken() { Report(std::string(1, ux::kShellReportTaken)); }
+void ReportDone(const std::string& line) { Report(ux::kShellReportFinished + line); }
 
 std::string CurrentFolder() {
   std::string buf(256, '\0');
@@ -212,10 +215,11 @@ bool ParseArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     std::string value;
-    if (a == "--status-fd" && i + 1 < argc) {
+    if (a == ux::kShellStatusOption && i + 1 < argc) {
       value = argv[++i];
-    } else if (a.substr(0, 12) == "--status-fd=") {
-      value = a.substr(12);
+    } else if (a.starts_with(ux::kShellStatusOption) &&
+               a.substr(ux::kShellStatusOption.size(), 1) == "=") {
+      value = a.substr(ux::kShellStatusOption.size() + 1);
     } else {
       return false;
     }
