@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
@@ -168,7 +169,7 @@ class GtkMainWindowStatesTest : public ::testing::Test {
         [&] {
           WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
           WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
-          return left && right && left->EditorReady() && right->EditorReady();
+          return left && right && EditorReady(*left) && EditorReady(*right);
         },
         30000));
     OnHomeExampleFirstProgram();
@@ -667,7 +668,7 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
   auto ready = [&] {
     WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
     WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
-    return left && right && left->EditorReady() && right->EditorReady();
+    return left && right && EditorReady(*left) && EditorReady(*right);
   };
   bool sourceCame = false, javaCame = false;
   for (pid_t pid : ux::testing::PageProcesses()) {
