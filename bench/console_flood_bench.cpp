@@ -33,16 +33,17 @@
 #include <vector>
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "forms/forms.h"
 #include "ide/globals.h"
 #include "ide/startup.h"
 #include "ide/system_handlers.h"
-#include "platform/text/files.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/runtime/handlers.h"
 #include "platform/process/shell_process.h"
-#include "platform/web/web_frame.h"
+#include "platform/runtime/handlers.h"
 #include "platform/runtime/window_model.h"
+#include "platform/text/files.h"
+#include "platform/web/web_frame.h"
 
 namespace {
 
@@ -421,8 +422,7 @@ int main(int argc, char** argv) {
     auto editorsReady = [&] {
       ux::WebFrame* l = runtime.FindWebFrame("LeftEditorHost", "网页框");
       ux::WebFrame* r = runtime.FindWebFrame("RightEditorHost", "网页框");
-      return l && r && l->EditorReady() && r->EditorReady() && ux::g_shell &&
-             ux::g_shell->Running();
+      return l && r && EditorReady(*l) && EditorReady(*r) && ux::g_shell && ux::g_shell->Running();
     };
     GtkWidget* top = nullptr;
     GtkWidget* consoleView = nullptr;

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "ide/globals.h"
-#include "platform/text/files.h"
 #include "platform/gtk/web_frame_gtk.h"
+#include "platform/text/files.h"
 #include "translate/driver.h"
 #include "translate/rewrite.h"
 
@@ -103,7 +104,7 @@ int main() {
   ux::CodeEditorPage left, right;
   left.Load("Left", "f");
   right.Load("Right", "f");
-  if (!WaitFor([&] { return leftFrame.EditorReady() && rightFrame.EditorReady(); }, 60)) {
+  if (!WaitFor([&] { return EditorReady(leftFrame) && EditorReady(rightFrame); }, 60)) {
     std::fprintf(stderr, "the editor pages did not load\n");
     return 1;
   }

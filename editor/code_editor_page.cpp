@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "editor/page_link.h"
 #include "platform/text/files.h"
 #include "platform/web/web_frame.h"
 
@@ -104,7 +105,7 @@ WebFrame* CodeEditorPage::Frame() const { return FindWebFrame(hostWindow, webFra
 // the main window shows).
 WebFrame* CodeEditorPage::EditorFrame() const {
   WebFrame* frame = Frame();
-  if (frame) frame->AwaitEditor();
+  if (frame) frame->AwaitPage();
   return frame;
 }
 
@@ -127,7 +128,10 @@ void CodeEditorPage::Load(const Text& window, const Text& frameUnit, const Text&
   // is when they are pointed at it, so the next Load may rewrite it at once.
   const Text filled = folder + Text(page::kFilledPath);
   WriteWholeFile(filled, LocalToUtf8(pageText));
-  if (WebFrame* frame = Frame()) frame->Navigate(FileUrl(filled));
+  if (WebFrame* frame = Frame()) {
+    EditorPageLink::Attach(*frame);
+    frame->Navigate(FileUrl(filled));
+  }
 }
 
 Text CodeEditorPage::GetText() {

@@ -2,9 +2,10 @@
 
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
+#include "editor/page_link.h"
 #include "ide/globals.h"
-#include "platform/web/web_frame.h"
 #include "platform/runtime/window_model.h"
+#include "platform/web/web_frame.h"
 
 namespace ux {
 namespace {
@@ -42,7 +43,7 @@ void OnLabHostCreated() {
   // page still loading waits for its editor, and start-up with it. The
   // lab's timer puts it in otherwise.
   WebFrame* frame = FindWebFrame("LabHost", "网页框3");
-  if (frame && frame->EditorReady()) g_labEditor->AppendText(kLabText);
+  if (frame && EditorReady(*frame)) g_labEditor->AppendText(kLabText);
   g_labTries = 0;
 }
 
@@ -53,7 +54,7 @@ void OnLabTextTimer() {
     timer.SetInterval(0);
     return;
   }
-  if (!frame->EditorReady()) return;
+  if (!EditorReady(*frame)) return;
   timer.SetInterval(0);
   if (FindText(g_labEditor->GetText(), kLabText) == 0) g_labEditor->AppendText(kLabText);
 }

@@ -11,6 +11,18 @@ namespace ux::page {
 // The page element through which texts and the modified mark come back.
 inline constexpr std::string_view kElementId = "xmldoc";
 
+// What the page posts to the program (code.html speaks it; page_link.cpp
+// hears it): on the channel, "ready" once the editor exists, the watch
+// report and its element's id as the page loads, and on every change of
+// that element a list: the changed report, the id, the report's number and
+// the new text. The page counts its changed reports in a global the count
+// script reads.
+inline constexpr std::string_view kChannel = "uxPage";
+inline constexpr std::string_view kReadyReport = "ready";
+inline constexpr std::string_view kWatchReport = "watch ";
+inline constexpr std::string_view kChangedReport = "changed";
+inline constexpr std::string_view kReportCountScript = "String(window.uxReports)";
+
 // What the page writes into the element on every change of the editor.
 inline constexpr std::string_view kModifiedMark = "文档被修改";
 

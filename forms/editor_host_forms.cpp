@@ -8,8 +8,6 @@ namespace {
 
 using E = EventKind;
 
-constexpr const char* kViewerPages = "viewer pages";
-
 // A host: the skin layer and one web frame at 2, 2. The hosts live inside
 // the main window's shape boxes for the whole run, so Esc never closes them.
 WindowForm Host(const char* name, int width, int height, const char* frame, int frameWidth,
@@ -41,9 +39,7 @@ const WindowForm& LeftEditorHostForm() {
 const WindowForm& RightEditorHostForm() {
   static const WindowForm form = [] {
     WindowForm w = Host("RightEditorHost", 541, 531, "网页框", 537, 526);
-    // The right and lab pages share a web process; the left one, where the
-    // user types, keeps its own so that typing never waits for their work.
-    w.units[1].WebProcess(kViewerPages).On(E::PageEnded, "OnRightEditorPageEnded");
+    w.units[1].On(E::PageEnded, "OnRightEditorPageEnded");
     w.border = Border::Fixed;
     w.inTaskbar = false;
     w.events = {{E::Created, "OnRightEditorHostCreated"}};
@@ -55,7 +51,7 @@ const WindowForm& RightEditorHostForm() {
 const WindowForm& LabHostForm() {
   static const WindowForm form = [] {
     WindowForm w = Host("LabHost", 690, 531, "网页框3", 667, 514);
-    w.units[1].WebProcess(kViewerPages).On(E::PageEnded, "OnLabEditorPageEnded");
+    w.units[1].On(E::PageEnded, "OnLabEditorPageEnded");
     w.border = Border::None;
     w.inTaskbar = true;
     w.events = {{E::Created, "OnLabHostCreated"}};

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "ide/globals.h"
 #include "ide/projects.h"
 #include "ide/toast.h"
@@ -27,7 +28,7 @@ std::set<const CodeEditorPage*> g_emptied;
 
 bool EditorReady(const CodeEditorPage* editor) {
   WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
-  return frame && frame->EditorReady();
+  return frame && ux::EditorReady(*frame);
 }
 }  // namespace
 

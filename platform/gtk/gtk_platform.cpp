@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gtk/theme.h"
+#include "platform/gtk/unit_widget.h"
 #include "platform/gtk/web_module.h"
 #include "platform/gtk/window_view_gtk.h"
 
@@ -50,7 +51,7 @@ void GtkPlatform::WarmUp(const FormCatalog& forms) {
     for (const UnitForm& unit : form->units)
       if (unit.kind == UnitKind::WebFrame)
         warmUp_.push_back(
-            [process = unit.webProcess] { gtkview::Web().warmFrame(process.c_str()); });
+            [process = gtkview::WebProcessOf(unit)] { gtkview::Web().warmFrame(process.c_str()); });
   warmUpSource_ = g_idle_add_full(G_PRIORITY_LOW, &GtkPlatform::OnWarmUpStep, this, nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/gtk/signals.h"
 #include "platform/runtime/window_model.h"
@@ -82,6 +83,9 @@ std::unique_ptr<UnitWidget> MakeCheckWidget(Unit& unit);
 std::unique_ptr<UnitWidget> MakeListWidget(Unit& unit);
 std::unique_ptr<UnitWidget> MakeTabWidget(Unit& unit);
 std::unique_ptr<UnitWidget> MakeWebWidget(Unit& unit);
+// The web process a web-frame unit's page runs in, for the web module:
+// frames of the same name share one; empty, the frame has one of its own.
+std::string WebProcessOf(const UnitForm& unit);
 
 // Sizes below zero are drawn as nothing.
 inline int Clamp0(int v) { return v < 0 ? 0 : v; }

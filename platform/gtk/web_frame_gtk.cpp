@@ -4,55 +4,35 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/event_hold.h"
 #include "platform/gtk/web_input_method.h"
 #include "platform/headless/page_text.h"
+#include "platform/runtime/event_hold.h"
 
 namespace ux {
-namespace {
-
-// The channel through which the page tells the frame what changed.
-constexpr char kPageChannel[] = "uxPage";
-
-}  // namespace
 
 struct WebFrameGtk::PageNews {
   // From the start of a load to its end, whether it worked or not; the
   // end of a load it replaced does not count.
   bool loading = false;
   std::string loadingAddress;
-  bool editorReady = false;
-  // Goes up with every change the page reports and every script run.
+  // Goes up with every script run and every message of the page that makes
+  // what was read before stale.
   unsigned changes = 0;
-  // The number of the page's last report that carried a text.
-  unsigned long reports = 0;
-  // The number of the last report the page had sent when a script sent
-  // since its load had run: what was read before then no longer holds.
-  unsigned long awaitedReports = 0;
   // Scripts sent to this page whose answers have not come back. (Those
   // sent to a page before are not waited for: a page gone may never answer.)
   unsigned scriptsRunning = 0;
   unsigned pages = 0;
-  // The elements the page reports the changes of, each with its text as
-  // read since its last change (none when it has to be read again).
-  std::map<std::string, std::optional<Text>, std::less<>> watched;
+  // What hears the page; shared with the frame, which may go first.
+  std::shared_ptr<PageListener> listener;
 
-  void Changed() {
-    ++changes;
-    for (auto& entry : watched) entry.second.reset();
-  }
   void NewPage() {
-    editorReady = false;
-    watched.clear();
-    reports = 0;
-    awaitedReports = 0;
+    if (listener) listener->PageGone();
     scriptsRunning = 0;
     ++pages;
     ++changes;
@@ -67,10 +47,9 @@ struct WebFrameGtk::ScriptRun {
   std::optional<std::string> value;
   std::shared_ptr<WebFrameGtk::PageNews> news;
   unsigned changesAtAnswer = 0;
-  // The page it was sent to, and whether its value is the number of the
-  // page's last report, to be waited for.
+  // The page it was sent to, and whether its value goes to the listener.
   unsigned page = 0;
-  bool countsReports = false;
+  bool followUp = false;
 };
 
 namespace {
@@ -100,54 +79,43 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
   (*run)->done = true;
   if ((*run)->page != news.pages) return;
   --news.scriptsRunning;
-  if ((*run)->countsReports && (*run)->value) {
-    news.awaitedReports =
-        std::max(news.awaitedReports, std::strtoul((*run)->value->c_str(), nullptr, 10));
-  }
+  if ((*run)->followUp && (*run)->value && news.listener) news.listener->Answered(*(*run)->value);
 }
 
-// Item k of a list the page sent, as a string; nullopt when it is none.
-std::optional<std::string> StringAt(JSCValue* list, guint k) {
-  JSCValue* item = jsc_value_object_get_property_at_index(list, k);
-  std::optional<std::string> text;
-  if (item && jsc_value_is_string(item)) {
-    gchar* raw = jsc_value_to_string(item);
-    text.emplace(raw ? raw : "");
+// A value the page sent, as an item of a message.
+PageMessage::Item ItemOf(JSCValue* value) {
+  if (jsc_value_is_string(value)) {
+    gchar* raw = jsc_value_to_string(value);
+    PageMessage::Item item(std::in_place_type<std::string>, raw ? raw : "");
     g_free(raw);
+    return item;
   }
-  if (item) g_object_unref(item);
-  return text;
+  if (jsc_value_is_number(value)) return jsc_value_to_double(value);
+  return {};
 }
 
 void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* news = static_cast<WebFrameGtk::PageNews*>(data);
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  if (jsc_value_is_array(message)) {
-    // A change: "changed", the element's id, the report's number and the
-    // element's new text.
-    if (StringAt(message, 0) != "changed") return;
-    news->Changed();
-    const std::optional<std::string> id = StringAt(message, 1);
-    JSCValue* number = jsc_value_object_get_property_at_index(message, 2);
-    if (number && jsc_value_is_number(number))
-      news->reports = static_cast<unsigned long>(jsc_value_to_double(number));
-    if (number) g_object_unref(number);
-    std::optional<std::string> text = StringAt(message, 3);
-    auto known = id ? news->watched.find(*id) : news->watched.end();
-    if (known != news->watched.end() && text) known->second = PageTextToLocal(*text);
+  if (!news->listener) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  PageMessage message;
+  if (jsc_value_is_array(value)) {
+    message.list = true;
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const gint32 count = length ? jsc_value_to_int32(length) : 0;
+    if (length) g_object_unref(length);
+    message.items.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (gint32 k = 0; k < count; ++k) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(k));
+      message.items.push_back(item ? ItemOf(item) : PageMessage::Item());
+      if (item) g_object_unref(item);
+    }
+  } else if (jsc_value_is_string(value)) {
+    message.items.push_back(ItemOf(value));
+  } else {
     return;
   }
-  if (!jsc_value_is_string(message)) return;
-  gchar* raw = jsc_value_to_string(message);
-  const std::string_view text = raw ? raw : "";
-  if (text == "ready") {
-    news->editorReady = true;
-  } else if (text.substr(0, 6) == "watch ") {
-    news->watched.try_emplace(std::string(text.substr(6)));
-  } else if (text.substr(0, 8) == "changed ") {
-    news->Changed();  // a change without its text: read it again when asked
-  }
-  g_free(raw);
+  if (news->listener->Heard(std::move(message))) ++news->changes;
 }
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -263,10 +231,6 @@ std::string ScriptString(std::string_view utf8) {
 
 WebFrameGtk::WebFrameGtk(std::string_view webProcess)
     : view_(FrameView(webProcess)), news_(std::make_shared<PageNews>()) {
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-  webkit_user_content_manager_register_script_message_handler(content, kPageChannel);
-  g_signal_connect(content, (std::string("script-message-received::") + kPageChannel).c_str(),
-                   G_CALLBACK(OnPageMessage), news_.get());
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), news_.get());
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
@@ -288,6 +252,22 @@ WebFrameGtk::~WebFrameGtk() {
 }
 
 GtkWidget* WebFrameGtk::widget() const { return GTK_WIDGET(view_); }
+
+void WebFrameGtk::ListenerChanged() {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  if (!channel_.empty()) {
+    g_signal_handlers_disconnect_by_func(content, reinterpret_cast<gpointer>(&OnPageMessage),
+                                         news_.get());
+    webkit_user_content_manager_unregister_script_message_handler(content, channel_.c_str());
+    channel_.clear();
+  }
+  news_->listener = listener();
+  if (!news_->listener) return;
+  channel_ = news_->listener->Channel();
+  webkit_user_content_manager_register_script_message_handler(content, channel_.c_str());
+  g_signal_connect(content, ("script-message-received::" + channel_).c_str(),
+                   G_CALLBACK(OnPageMessage), news_.get());
+}
 
 void WebFrameGtk::Navigate(const Text& url) {
   news_->NewPage();
@@ -330,11 +310,11 @@ void WebFrameGtk::OnPageProcessEnded(WebKitWebView*, int reason, WebFrameGtk* se
 
 void WebFrameGtk::LoadPageAgain() { LoadPage(); }
 
-std::shared_ptr<ScriptRun> WebFrameGtk::Send(std::string_view utf8Script, bool countsReports) {
+std::shared_ptr<ScriptRun> WebFrameGtk::Send(std::string_view utf8Script, bool followUp) {
   auto run = std::make_shared<ScriptRun>();
   run->news = news_;
   run->page = news_->pages;
-  run->countsReports = countsReports;
+  run->followUp = followUp;
   ++news_->scriptsRunning;
   webkit_web_view_evaluate_javascript(
       view_, utf8Script.data(), static_cast<gssize>(utf8Script.size()), nullptr, nullptr, nullptr,
@@ -360,21 +340,23 @@ std::optional<std::string> WebFrameGtk::Evaluate(std::string_view utf8Script,
 void WebFrameGtk::RunScript(const Text& script) {
   const std::string utf8 = LocalToUtf8(script);
   if (utf8.empty()) return;  // empty, or not a text of the local code page
-  // Nothing read before the script holds after it; what the page reports
-  // while it runs holds once the frame has heard its last report.
-  news_->Changed();
+  // Nothing read before the script holds after it; what the page posts
+  // while it runs holds once the listener has caught up with it.
+  ++news_->changes;
+  PageListener* listener = news_->listener.get();
+  if (listener) listener->ScriptSent();
   Send(utf8);
-  if (!news_->watched.empty()) Send("String(window.uxReports)", true);
+  if (listener && !listener->FollowUpScript().empty()) Send(listener->FollowUpScript(), true);
 }
 
 void WebFrameGtk::Settle() {
   auto settled = [this] { return news_->scriptsRunning == 0; };
-  auto heard = [this] { return news_->reports >= news_->awaitedReports; };
+  auto heard = [this] { return !news_->listener || news_->listener->CaughtUp(); };
   if (settled() && heard()) return;
   HoldEvents hold;
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref(view_));
   while (!settled()) g_main_context_iteration(nullptr, TRUE);
-  // A report may come after the answers. A new page ends the wait, and a
+  // A message may come after the answers. A new page ends the wait, and a
   // page that went away without a word ends it after a second.
   const unsigned pageAtStart = news_->pages;
   const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
@@ -388,8 +370,8 @@ void WebFrameGtk::Settle() {
 
 std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
   Settle();
-  auto known = news_->watched.find(id);
-  if (known != news_->watched.end() && known->second) return known->second;
+  if (news_->listener)
+    if (std::optional<Text> known = news_->listener->KnownText(id)) return known;
 
   // Reading innerText makes WebKit lay out the whole page first, which
   // after a large change in the editor costs hundreds of milliseconds. An
@@ -411,20 +393,15 @@ std::optional<Text> WebFrameGtk::ElementText(std::string_view id) {
   const std::optional<std::string> text = Evaluate(script, &changesAtAnswer);
   if (!text) return std::nullopt;
   Text local = PageTextToLocal(*text);
-  // A change reported after the answer came is newer than this text.
-  known = news_->watched.find(id);
-  if (known != news_->watched.end() && changesAtAnswer == news_->changes) known->second = local;
+  // A change heard after the answer came is newer than this text.
+  if (news_->listener && changesAtAnswer == news_->changes) news_->listener->TextRead(id, local);
   return local;
 }
 
-bool WebFrameGtk::EditorReady() { return news_->editorReady; }
-
-void WebFrameGtk::AwaitEditor() {
-  // An editor page says "watch" as it loads and "ready" once its editor is
-  // there; a page without an editor says neither.
+void WebFrameGtk::AwaitPage() {
   auto waiting = [this] {
     return news_->loading || webkit_web_view_is_loading(view_) ||
-           (!news_->watched.empty() && !news_->editorReady);
+           (news_->listener && news_->listener->StillComing());
   };
   if (!waiting()) return;
   HoldEvents hold;
@@ -435,7 +412,7 @@ void WebFrameGtk::AwaitEditor() {
   while (waiting() && !(timedOut = g_get_monotonic_time() > deadline))
     g_main_context_iteration(nullptr, TRUE);
   g_source_remove(timer);
-  if (timedOut) g_message("web frame: the editor page is still not ready; going on");
+  if (timedOut) g_message("web frame: the page is still not ready; going on");
 }
 
 void WarmWebFrame(std::string_view webProcess) {

@@ -1,7 +1,8 @@
 // The web frame of the GTK build: one WebKit view. It starts on about:blank,
 // shows no dialogs of its own, offers no context menu and takes no drops.
 // Scripts run synchronously for their caller: the main loop turns until the
-// page has answered, with the window runtime's events held meanwhile.
+// page has answered, with the window runtime's events held meanwhile. What
+// the page posts goes to the frame's page listener as it comes.
 #pragma once
 
 #include <cstddef>
@@ -40,19 +41,15 @@ class WebFrameGtk : public WebFrame {
   // come, and every read of the page first waits for the scripts sent
   // before it, so a caller sees the script's effects as if it had waited.
   void RunScript(const Text& script) override;
-  // Waits until the page has run every script sent to it and the frame has
-  // heard what the page reported meanwhile, with the program's events held.
+  // Waits until the page has run every script sent to it and the listener
+  // has caught up with what the page posted meanwhile, with the program's
+  // events held.
   void Settle();
-  // An element whose page reports its changes ("watch <id>", then
-  // "changed <id>") is read from the page once after each change and
-  // answered from that reading until the next one. A report that carries
-  // the new text ("changed <id>", a line break, the text) is that reading.
+  // A text the listener knows is the answer, and the page is not asked;
+  // one read from the page goes to the listener.
   std::optional<Text> ElementText(std::string_view id) override;
 
-  // True once the editor page has said that its editor exists. Asks the
-  // page nothing, so it never waits for a page still loading.
-  bool EditorReady() override;
-  void AwaitEditor() override;
+  void AwaitPage() override;
 
   // What the current page has told the frame; shared with the signal
   // handlers.
@@ -61,15 +58,17 @@ class WebFrameGtk : public WebFrame {
 
  private:
   void LoadPageAgain() override;
+  // Registers the listener's channel with the view, in place of the last.
+  void ListenerChanged() override;
   // Runs the UTF-8 script and turns the main loop until it has finished.
   // Its value when that is a string; nullopt for anything else or an error.
   // Sets *changesAtAnswer to the count of the page's changes when the
   // answer came.
   std::optional<std::string> Evaluate(std::string_view utf8Script,
                                       unsigned* changesAtAnswer = nullptr);
-  // Starts the script; its run records the answer. With countsReports, the
-  // answer is the number of the page's last report, which reads wait for.
-  std::shared_ptr<ScriptRun> Send(std::string_view utf8Script, bool countsReports = false);
+  // Starts the script; its run records the answer. With followUp, the
+  // answer goes to the listener.
+  std::shared_ptr<ScriptRun> Send(std::string_view utf8Script, bool followUp = false);
   // Loads the page of the last Navigate.
   void LoadPage();
   static void OnPageProcessEnded(WebKitWebView* view, int reason, WebFrameGtk* self);
@@ -79,6 +78,8 @@ class WebFrameGtk : public WebFrame {
   // The last Navigate: its address, and the file's bytes when it read one.
   std::string pageAddress_;
   GBytes* pageBytes_ = nullptr;
+  // The channel registered for the listener; empty: none.
+  std::string channel_;
 };
 
 // Makes the view of a frame of that web process ahead of the frame, on

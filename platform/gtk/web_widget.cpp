@@ -1,17 +1,29 @@
 // Web-frame units: the WebKit view of a web frame of the web module, created
 // with the window.
+#include <algorithm>
+
 #include "platform/gtk/theme.h"
 #include "platform/gtk/unit_widget.h"
 #include "platform/gtk/web_module.h"
 #include "platform/web/web_frame.h"
 
 namespace ux::gtkview {
+
+// A frame whose keys the program takes is one the user types in: it keeps a
+// process of its own, so that typing never waits for the work of the other
+// pages, which share one.
+std::string WebProcessOf(const UnitForm& unit) {
+  const bool typedIn = std::any_of(unit.events.begin(), unit.events.end(),
+                                   [](const Binding& b) { return b.event == EventKind::KeyDown; });
+  return typedIn ? std::string() : std::string("viewer pages");
+}
+
 namespace {
 
 class WebWidget : public UnitWidget {
  public:
   explicit WebWidget(Unit& unit) : UnitWidget(unit) {
-    frame_.reset(Web().newFrame(unit.form().webProcess.c_str(), &view_));
+    frame_.reset(Web().newFrame(WebProcessOf(unit.form()).c_str(), &view_));
     frame_->SetPageEndedListener([&unit] { unit.window().runtime().PageEnded(unit); });
     StyleUnit(outer(), nullptr, unit.form());
     SetInner(view_);

@@ -89,6 +89,11 @@ var window = this;
   global.__ux = {
     addElement: function (id, content) { elements[id] = new Element(id, content); },
     installLoader: function () { global.require = require; },
+    installChannel: function (name, post) {
+      var handlers = {};
+      handlers[name] = { postMessage: post };
+      global.webkit = { messageHandlers: handlers };
+    },
     elementText: function (id) {
       var e = global.document.getElementById(id);
       return e ? String(e.innerText) : null;
@@ -190,6 +195,7 @@ void ScriptFrame::Navigate(const Text& url) {
 void ScriptFrame::EndPageProcess() {
   pageText_.clear();
   heap_.reset();
+  if (PageListener* listener = pageListener()) listener->PageGone();
   ReportPageEnded();
 }
 
@@ -199,11 +205,27 @@ void ScriptFrame::LoadPage() {
   pageText_.clear();
   errors_.clear();
   heap_.reset();
+  PageListener* listener = pageListener();
+  if (listener) listener->PageGone();
   if (pageBytes_.empty()) return;
   pageText_ = Utf8ToLocal(pageBytes_);
   heap_.reset(duk_create_heap_default());
   if (!heap_) return;
   Eval(kModel);
+  if (listener) {
+    duk_context* ctx = heap_.get();
+    duk_push_global_stash(ctx);
+    duk_push_pointer(ctx, this);
+    duk_put_prop_string(ctx, -2, "frame");
+    duk_pop(ctx);
+    duk_get_global_string(ctx, "__ux");
+    duk_get_prop_string(ctx, -1, "installChannel");
+    const std::string_view channel = listener->Channel();
+    duk_push_lstring(ctx, channel.data(), channel.size());
+    duk_push_c_function(ctx, &ScriptFrame::PostMessage, 1);
+    if (duk_pcall(ctx, 2) != 0) errors_.emplace_back(duk_safe_to_string(ctx, -1));
+    duk_pop_2(ctx);
+  }
   RunPage(pageBytes_);
 }
 
@@ -278,7 +300,45 @@ std::string JoinSurrogatePairs(std::string s) {
   return out;
 }
 
+// A string of the model, as a page would give it.
+std::string StringOf(duk_context* ctx, duk_idx_t at) {
+  duk_size_t n = 0;
+  const char* s = duk_get_lstring(ctx, at, &n);
+  return JoinSurrogatePairs(std::string(s ? s : "", s ? n : 0));
+}
+
+PageMessage::Item ItemAt(duk_context* ctx, duk_idx_t at) {
+  if (duk_is_string(ctx, at)) return StringOf(ctx, at);
+  if (duk_is_number(ctx, at)) return duk_get_number(ctx, at);
+  return {};
+}
+
 }  // namespace
+
+int ScriptFrame::PostMessage(duk_context* ctx) {
+  duk_push_global_stash(ctx);
+  duk_get_prop_string(ctx, -1, "frame");
+  auto* self = static_cast<ScriptFrame*>(duk_get_pointer(ctx, -1));
+  duk_pop_2(ctx);
+  PageListener* listener = self ? self->pageListener() : nullptr;
+  if (!listener) return 0;
+  PageMessage message;
+  if (duk_is_array(ctx, 0)) {
+    message.list = true;
+    const duk_size_t count = duk_get_length(ctx, 0);
+    for (duk_size_t k = 0; k < count; ++k) {
+      duk_get_prop_index(ctx, 0, static_cast<duk_uarridx_t>(k));
+      message.items.push_back(ItemAt(ctx, -1));
+      duk_pop(ctx);
+    }
+  } else if (duk_is_string(ctx, 0)) {
+    message.items.push_back(ItemAt(ctx, 0));
+  } else {
+    return 0;
+  }
+  listener->Heard(std::move(message));
+  return 0;
+}
 
 std::optional<std::string> ScriptFrame::CallHelper(const char* name,
                                                    std::vector<std::string_view> args) {
@@ -303,6 +363,7 @@ void ScriptFrame::RunScript(const Text& script) {
   if (!heap_) return;
   const std::string utf8 = LocalToUtf8(script);
   if (utf8.empty()) return;  // not a text of the local code page
+  if (PageListener* listener = pageListener()) listener->ScriptSent();
   Eval(utf8);
 }
 

@@ -12,7 +12,9 @@
 //   - document.getElementById for the elements the page gives an id, each
 //     with an innerText that, like a browser's, reads back every line break
 //     as LF;
-//   - window, the global object.
+//   - window, the global object, and, while the frame has a page listener,
+//     window.webkit.messageHandlers.<its channel>.postMessage, which hands
+//     a string or a list of strings and numbers to the listener at once.
 // Navigate takes a file:// address and reads the file at once. Before the
 // first page, and with an empty page, scripts do nothing and no element is
 // found. Text crosses the edge like in the real frame: scripts go in as
@@ -58,7 +60,6 @@ class ScriptFrame : public WebFrame {
 
   // True once the page has created its editor.
   bool HasEditor();
-  bool EditorReady() override { return HasEditor(); }
   // The editor's text as it holds it (local code page, breaks unchanged).
   Text EditorText();
   // Replaces the editor's text as typing would, raising the change event.
@@ -85,6 +86,8 @@ class ScriptFrame : public WebFrame {
   void LoadPage();
   void RunPage(const std::string& utf8Page);
   void Eval(std::string_view utf8Source);
+  // Hands the message on the value stack's top to the listener.
+  static int PostMessage(duk_hthread* ctx);
   // Calls the model's helper with string arguments; the result as UTF-8,
   // nullopt when it is null or undefined or the call failed.
   std::optional<std::string> CallHelper(const char* name, std::vector<std::string_view> args);

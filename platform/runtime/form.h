@@ -81,8 +81,6 @@ struct UnitForm {
   Text filter;                   // file dialog
   std::uint32_t foreground = 0, background = 0;  // 0xRRGGBB
   bool hasColours = false;
-  // Web frames naming the same web process share one; empty: its own.
-  std::string webProcess;
 
   // Chainable setters, so forms read as tables.
   UnitForm& At(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
@@ -99,7 +97,6 @@ struct UnitForm {
   UnitForm& Checked() { checked = true; return *this; }
   UnitForm& Image(std::string file) { picture = std::move(file); return *this; }
   UnitForm& Colours(std::uint32_t fg, std::uint32_t bg) { foreground = fg; background = bg; hasColours = true; return *this; }
-  UnitForm& WebProcess(std::string p) { webProcess = std::move(p); return *this; }
 };
 
 inline UnitForm MakeUnit(std::string name, UnitKind kind) {

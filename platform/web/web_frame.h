@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/text/text.h"
+#include "platform/web/page_listener.h"
 
 namespace ux {
 
@@ -32,15 +34,19 @@ class WebFrame {
   // or no such element.
   virtual std::optional<Text> ElementText(std::string_view id) = 0;
 
-  // True once the page has created its editor. A snippet run before then
-  // has no effect, or takes effect later, when the editor appears.
-  virtual bool EditorReady() = 0;
+  // While the page is still loading, or its listener says it is still
+  // coming, waits for it (a few seconds at most) with the program's other
+  // events held as during a script, so that a script run next reaches it;
+  // returns at once for a page that is there.
+  virtual void AwaitPage() {}
 
-  // While the page is still loading, or loading its editor, waits for it
-  // (a few seconds at most) with the program's other events held as during
-  // a script, so that a snippet run next reaches the editor; returns at
-  // once for a page that is there or has no editor.
-  virtual void AwaitEditor() {}
+  // Hands what the page posts under the listener's channel to the
+  // listener, from the next page loaded on; replaces the one before.
+  void SetPageListener(std::shared_ptr<PageListener> listener) {
+    listener_ = std::move(listener);
+    ListenerChanged();
+  }
+  PageListener* pageListener() const { return listener_.get(); }
 
   // Called on the GUI thread when the process behind the page ends (a
   // crash, no memory left, killed). The page stays gone until Reload: the
@@ -66,12 +72,15 @@ class WebFrame {
 
  protected:
   virtual void LoadPageAgain() = 0;
+  virtual void ListenerChanged() {}
+  const std::shared_ptr<PageListener>& listener() const { return listener_; }
   void ReportPageEnded() {
     if (pageEnded_ && !givenUp_) pageEnded_();
   }
 
  private:
   std::function<void()> pageEnded_;
+  std::shared_ptr<PageListener> listener_;
   std::deque<std::uint64_t> reloads_;  // the times of the last minute's reloads
   bool givenUp_ = false;
 };

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
@@ -172,11 +173,11 @@ class GtkMainWindowStatesTest : public ::testing::Test {
         [&] {
           left = FindWebFrame("LeftEditorHost", "网页框");
           right = FindWebFrame("RightEditorHost", "网页框");
-          return left && right && left->EditorReady() && right->EditorReady();
+          return left && right && EditorReady(*left) && EditorReady(*right);
         },
         120000))
-        << "left " << (left ? (left->EditorReady() ? "ready" : "not ready") : "missing")
-        << ", right " << (right ? (right->EditorReady() ? "ready" : "not ready") : "missing");
+        << "left " << (left ? (EditorReady(*left) ? "ready" : "not ready") : "missing")
+        << ", right " << (right ? (EditorReady(*right) ? "ready" : "not ready") : "missing");
     OnHomeExampleFirstProgram();
     ASSERT_EQ(main_->U("选择夹EX1").currentPage(), 3);
     shots_ = std::string(UX_APP_DIR) + "/../screenshots";
@@ -674,7 +675,7 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
   auto ready = [&] {
     WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
     WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
-    return left && right && left->EditorReady() && right->EditorReady();
+    return left && right && EditorReady(*left) && EditorReady(*right);
   };
   bool sourceCame = false, javaCame = false;
   for (pid_t pid : ux::testing::PageProcesses()) {

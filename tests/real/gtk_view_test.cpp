@@ -31,6 +31,7 @@
 #include "ide/toast.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/unit_widget.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/runtime/event_hold.h"
@@ -509,6 +510,22 @@ TEST_F(GtkViewTest, FramesTakeTheViewsMadeAheadAndAnEarlyFrameEndsTheWarmUp) {
   platform_->WarmUp(forms_);
   runtime_->Load("Host");
   EXPECT_FALSE(Pump([] { return WarmWebFrames() > 0; }, 1500));
+}
+
+// The right and lab pages share a web process; the left one, where the user
+// types, has its own, so that typing never waits for their work.
+TEST(WebProcessOf, OnlyTheEditorTheUserTypesInHasAProcessOfItsOwn) {
+  auto processOf = [](const WindowForm& form) {
+    auto unit = std::find_if(form.units.begin(), form.units.end(),
+                             [](const UnitForm& u) { return u.kind == UnitKind::WebFrame; });
+    EXPECT_NE(unit, form.units.end()) << form.name;
+    return unit == form.units.end() ? std::string("<none>") : gtkview::WebProcessOf(*unit);
+  };
+  const std::string left = processOf(LeftEditorHostForm());
+  const std::string right = processOf(RightEditorHostForm());
+  EXPECT_EQ(left, "");
+  EXPECT_NE(right, "");
+  EXPECT_EQ(processOf(LabHostForm()), right);
 }
 
 // The host is shown as a window of its own first and its page loaded there;

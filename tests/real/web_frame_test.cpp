@@ -20,9 +20,10 @@
 
 #include "editor/code_editor_page.h"
 #include "editor/completion_lists.h"
+#include "editor/page_link.h"
+#include "platform/gtk/web_frame_gtk.h"
 #include "platform/runtime/event_hold.h"
 #include "platform/text/files.h"
-#include "platform/gtk/web_frame_gtk.h"
 #include "support/frame_directory.h"
 #include "support/processes.h"
 
@@ -113,7 +114,7 @@ class RealEditorTest : public ::testing::Test {
   }
 
   static bool Ready(Host& host) {
-    return WaitFor([&] { return host.frame.EditorReady(); }, std::chrono::seconds(120));
+    return WaitFor([&] { return EditorReady(host.frame); }, std::chrono::seconds(120));
   }
 
   // The lab editor, loaded and ready.
@@ -161,7 +162,7 @@ bool RealEditorTest::gtk_ok_ = false;
 TEST_F(RealEditorTest, FrameStartsBlankSilentAndTakesNoDrops) {
   Host& host = AddHost("LabHost", "网页框3");
   EXPECT_EQ(host.frame.ElementText("xmldoc"), std::nullopt);
-  EXPECT_FALSE(host.frame.EditorReady());
+  EXPECT_FALSE(EditorReady(host.frame));
   EXPECT_EQ(gtk_drag_dest_get_target_list(host.frame.widget()), nullptr);
   // A dialog would stop the page until answered. Watched from outside the
   // page, so that a dialog fails the test instead of hanging it.
@@ -465,7 +466,7 @@ TEST_F(RealEditorTest, TextPutInBeforeTheEditorIsThereReachesIt) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(page.GetText(), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_FALSE(plain.frame.EditorReady());
+  EXPECT_FALSE(EditorReady(plain.frame));
 }
 
 std::uint64_t NowMs() {
@@ -497,13 +498,13 @@ TEST_F(RealEditorTest, APageWhoseProcessEndedIsLoadedAgainAndAnswers) {
       WaitFor([&] { return ended(lab_frame_) && ended(&right.frame); }, std::chrono::seconds(30)));
   EXPECT_EQ(ended(lab_frame_), 1);
   EXPECT_EQ(ended(&right.frame), 1);
-  EXPECT_FALSE(lab_frame_->EditorReady());
-  EXPECT_FALSE(right.frame.EditorReady());
+  EXPECT_FALSE(EditorReady(*lab_frame_));
+  EXPECT_FALSE(EditorReady(right.frame));
 
   ASSERT_TRUE(lab_frame_->Reload(NowMs()));
   ASSERT_TRUE(right.frame.Reload(NowMs()));
   ASSERT_TRUE(Ready(right));
-  ASSERT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(120)));
+  ASSERT_TRUE(WaitFor([&] { return EditorReady(*lab_frame_); }, std::chrono::seconds(120)));
 
   EXPECT_EQ(lab.GetText(), "");
   lab.AppendText("again");
@@ -529,7 +530,7 @@ TEST_F(RealEditorTest, AScriptRunningWhenThePageProcessEndsReturns) {
   lab_frame_->ElementText("xmldoc");
   EXPECT_EQ(g_ended, std::vector<WebFrame*>{lab_frame_});
   ASSERT_TRUE(lab_frame_->Reload(NowMs()));
-  EXPECT_TRUE(WaitFor([&] { return lab_frame_->EditorReady(); }, std::chrono::seconds(120)));
+  EXPECT_TRUE(WaitFor([&] { return EditorReady(*lab_frame_); }, std::chrono::seconds(120)));
   lab.AppendText("after");
   EXPECT_EQ(lab.GetText(), "\r\nafter");
 }
@@ -544,7 +545,7 @@ TEST_F(RealEditorTest, MissingTemplateGivesAnEmptyPage) {
   page.AppendText("x");
   EXPECT_EQ(page.GetText(), "");
   EXPECT_FALSE(page.TakeModifiedFlag());
-  EXPECT_FALSE(host.frame.EditorReady());
+  EXPECT_FALSE(EditorReady(host.frame));
 }
 
 }  // namespace

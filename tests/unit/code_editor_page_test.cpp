@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "editor/completion_lists.h"
-#include "platform/text/files.h"
+#include "editor/page_link.h"
 #include "platform/headless/page_text.h"
 #include "platform/headless/script_frame.h"
+#include "platform/text/files.h"
 #include "platform/web/web_frame.h"
 #include "support/frame_directory.h"
 
@@ -485,6 +486,31 @@ TEST_F(EditorPageTest, MissingTemplateGivesAnEmptyPage) {
   EXPECT_EQ(page.GetText(), "");
   EXPECT_FALSE(page.TakeModifiedFlag());
   EXPECT_FALSE(right_.HasEditor());
+}
+
+// What the installed page posts reaches the editor side: its editor is
+// ready, and the watched element's text comes with each change, line breaks
+// as CR LF, so that a read need not ask the page. A page gone takes both.
+TEST_F(EditorPageTest, TheLinkHearsWhatThePagePosts) {
+  EXPECT_FALSE(EditorReady(lab_));
+  LoadedLab();
+  ASSERT_TRUE(EditorReady(lab_));
+  auto* link = dynamic_cast<EditorPageLink*>(lab_.pageListener());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->KnownText("xmldoc"), std::nullopt);
+  EXPECT_FALSE(link->StillComing());
+
+  lab_.TypeText("甲");
+  EXPECT_EQ(link->KnownText("xmldoc"), "文档被修改");
+  lab_.RunScript("document.getElementById('xmldoc').innerText='一\\n二 😀'");
+  EXPECT_EQ(link->KnownText("xmldoc"), "一\r\n二 😀");
+  lab_.RunScript("1");  // any script makes what was heard stale
+  EXPECT_EQ(link->KnownText("xmldoc"), std::nullopt);
+  EXPECT_EQ(link->KnownText("initial"), std::nullopt);  // not watched
+
+  lab_.EndPageProcess();
+  EXPECT_FALSE(EditorReady(lab_));
+  EXPECT_FALSE(link->StillComing());
 }
 
 // A template without the loader: the page exists, its script fails, and the
