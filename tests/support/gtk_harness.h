@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,14 @@
 
 namespace ux::gtktest {
 
+// Called in a child of the test before it becomes the X server or the window
+// manager: a test that dies (a sanitizer's report) takes it along. Left
+// running, it would hold ctest's output pipe open until the test's time-out.
+inline void EndWithTheTest(pid_t test) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != test) _exit(0);
+}
+
 // Each test process has an X server of its own: ctest runs tests side by
 // side, and xdotool moves the one pointer of a display. Without Xvfb the
 // display given in DISPLAY is used.
@@ -54,8 +63,10 @@ class PrivateDisplay {
     g_free(xvfb);
     int fds[2];
     if (pipe(fds) != 0) return;
+    const pid_t test = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+      EndWithTheTest(test);
       close(fds[0]);
       // Xvfb picks a free display and writes its number to the pipe.
       const std::string fd = std::to_string(fds[1]);
@@ -100,8 +111,10 @@ class WindowManager {
   WindowManager() {
     const char* program = g_getenv("UX_TEST_WINDOW_MANAGER");
     if (!program || !*program) return;
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      EndWithTheTest(test);
       execlp(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
