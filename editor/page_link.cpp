@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "editor/page_snippets.h"
-#include "platform/headless/page_text.h"
+#include "platform/web/page_text.h"
 #include "platform/web/web_frame.h"
 
 namespace ux {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/gtk/web_input_method.h"
-#include "platform/headless/page_text.h"
 #include "platform/runtime/event_hold.h"
+#include "platform/web/page_text.h"
 
 namespace ux {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/headless/page_text.h"
+#include "platform/web/page_text.h"
 
 namespace ux {
 namespace {

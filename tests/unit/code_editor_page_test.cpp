@@ -15,9 +15,9 @@
 
 #include "editor/completion_lists.h"
 #include "editor/page_link.h"
-#include "platform/headless/page_text.h"
 #include "platform/headless/script_frame.h"
 #include "platform/text/files.h"
+#include "platform/web/page_text.h"
 #include "platform/web/web_frame.h"
 #include "support/frame_directory.h"
 

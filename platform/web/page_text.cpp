@@ -1,4 +1,4 @@
-#include "platform/headless/page_text.h"
+#include "platform/web/page_text.h"
 
 #include <string>
 
