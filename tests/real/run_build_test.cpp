@@ -210,9 +210,11 @@ TEST_F(RunBuildInAChineseFolderTest, BuildKeepsTheClassesUnderUtf8Names) {
   EXPECT_EQ(opener().Opened(1), std::vector<std::string>{FileSystemPath(folder_ + "/Compile")});
   Type("答");
   ASSERT_TRUE(ConsoleShows("读到：答\n")) << LocalToUtf8(Console());
-  // Then the shell runs the lines, in the folder named in Chinese.
+  // Then the shell runs the lines, in the folder named in Chinese. Its
+  // prompt may come before Enter empties the console or after it: the
+  // program ends on its own time.
   Type("pwd");
-  ASSERT_TRUE(ConsoleShows(">pwd\n" + folder_ + "/Compile\n")) << LocalToUtf8(Console());
+  ASSERT_TRUE(ConsoleShows("pwd\n" + folder_ + "/Compile\n")) << LocalToUtf8(Console());
 }
 
 TEST_F(RunBuildTest, StopEndsTheShellOnlyAfterARun) {
