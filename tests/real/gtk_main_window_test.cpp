@@ -33,6 +33,7 @@
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "platform/gtk/window_view_gtk.h"
+#include "platform/process/shell_process.h"
 #include "platform/runtime/event_hold.h"
 #include "platform/runtime/window_model.h"
 #include "platform/text/files.h"
@@ -543,6 +544,32 @@ TEST_F(GtkMainWindowStatesTest, TheToastClosesByItselfAfterItsTime) {
 // A toast over the editors stays above every window the program opens
 // while it is shown, the topmost ones too, and when it closes the editors
 // show again where it was.
+// The commonest endless loop after the println one: "*" printed without end
+// and never a line feed. The window takes the click on 结束 and the program
+// ends.
+TEST_F(GtkMainWindowStatesTest, AClickOnStopEndsAProgramPrintingOneLineWithoutEnd) {
+  g_leftEditor->Clear();
+  g_leftEditor->AppendText(
+      "类 Stars{\r\n    主方法{\r\n        普通循环(真){ 输出(\"*\")； }\r\n    }\r\n}");
+  ASSERT_TRUE(Pump(
+      [&] { return g_rightEditor->GetText().find("System.out.print(\"*\")") != Text::npos; }));
+  ASSERT_TRUE(Press("按钮EX6"));
+  Unit& console = main_->U("编辑框EX1");
+  ASSERT_TRUE(Pump(
+      [&] {
+        const Text& t = console.text();
+        return t.size() > 20000 && t.find_first_not_of('*', t.size() - 10000) == Text::npos;
+      },
+      120000))
+      << console.text().substr(0, 2000);
+  const pid_t shell = g_shell->Pid();
+  ASSERT_FALSE(ux::testing::LiveInSession(shell).empty());
+  ASSERT_TRUE(Press("按钮EX8"));
+  EXPECT_TRUE(Pump([&] { return !g_shell->Running(); }, 60000));
+  EXPECT_TRUE(Pump([&] { return ux::testing::LiveInSession(shell).empty(); }, 30000));
+  EXPECT_EQ(g_runState, "开始");
+}
+
 TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShowsAgain) {
   const std::string prefix = shots_ + "/" + (UnderWindowManager() ? "wm_" : "") + "toast_";
   auto save = [&](GdkPixbuf* p, const std::string& name) {
