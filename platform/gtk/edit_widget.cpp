@@ -6,8 +6,8 @@
 // program printing one line without end cost more with every piece, until
 // the GUI thread stood still for seconds. The text view therefore shows a
 // line longer than kRowChars characters in rows of kRowChars, split by row
-// breaks: line feeds tagged as such, which are no part of the unit's text.
-// What the user copies, cuts or edits is read without them.
+// breaks: invisible line feeds, which are no part of the unit's text.
+// What the user copies, selects or edits is read without them.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -57,14 +57,14 @@ class EditWidget : public UnitWidget {
       GtkTextIter end;
       gtk_text_buffer_get_end_iter(buffer, &end);
       endMark_ = gtk_text_buffer_create_mark(buffer, nullptr, &end, FALSE);
-      rowBreak_ = gtk_text_buffer_create_tag(buffer, "row-break", nullptr);
+      // Invisible, a row break still ends its row, but GTK's copy, the
+      // selection a middle click pastes and the text read back leave it out.
+      rowBreak_ = gtk_text_buffer_create_tag(buffer, "row-break", "invisible", TRUE, nullptr);
       gtk_container_add(GTK_CONTAINER(scrolled_), text_);
       gtk_widget_show(text_);
       StyleUnit(outer(), text_, form);
       SetInner(scrolled_);
       signals_.Connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
-      signals_.Connect(text_, "copy-clipboard", G_CALLBACK(OnCopy), this);
-      signals_.Connect(text_, "cut-clipboard", G_CALLBACK(OnCut), this);
       // The text view lays new lines out bit by bit: the end is where the
       // last append put the view only once the layout is complete. The view
       // goes back to the end once per frame while it grows: following at
@@ -239,54 +239,12 @@ class EditWidget : public UnitWidget {
     return n;
   }
 
-  // The text between two places as the unit holds it: without row breaks.
-  std::string TextBetween(GtkTextIter at, const GtkTextIter& end) const {
-    std::string out;
-    while (gtk_text_iter_compare(&at, &end) < 0) {
-      if (gtk_text_iter_has_tag(&at, rowBreak_)) {
-        gtk_text_iter_forward_char(&at);
-        continue;
-      }
-      GtkTextIter next = at;
-      if (!gtk_text_iter_forward_to_tag_toggle(&next, rowBreak_) ||
-          gtk_text_iter_compare(&next, &end) > 0)
-        next = end;
-      gchar* piece = gtk_text_iter_get_text(&at, &next);
-      out += piece;
-      g_free(piece);
-      at = next;
-    }
-    return out;
-  }
-
   // A new text replaces what was still waiting to go in.
   void DropAppended() {
     if (flush_) g_source_remove(flush_);
     flush_ = 0;
     breaks_.clear();
     std::string().swap(appended_);
-  }
-
-  // The selection as the unit holds it: without row breaks.
-  bool CopySelection() {
-    GtkTextIter a, b;
-    if (!gtk_text_buffer_get_selection_bounds(Buffer(), &a, &b)) return false;
-    const std::string text = TextBetween(a, b);
-    gtk_clipboard_set_text(gtk_widget_get_clipboard(text_, GDK_SELECTION_CLIPBOARD), text.data(),
-                           static_cast<gint>(text.size()));
-    return true;
-  }
-
-  static void OnCopy(GtkTextView* view, gpointer data) {
-    static_cast<EditWidget*>(data)->CopySelection();
-    g_signal_stop_emission_by_name(view, "copy-clipboard");
-  }
-
-  static void OnCut(GtkTextView* view, gpointer data) {
-    if (static_cast<EditWidget*>(data)->CopySelection())
-      gtk_text_buffer_delete_selection(gtk_text_view_get_buffer(view), TRUE,
-                                       gtk_text_view_get_editable(view));
-    g_signal_stop_emission_by_name(view, "cut-clipboard");
   }
 
   static void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
@@ -297,7 +255,9 @@ class EditWidget : public UnitWidget {
     // the view will show once it has caught up.
     GtkTextIter start, end;
     gtk_text_buffer_get_bounds(buffer, &start, &end);
-    const std::string text = self->TextBetween(start, end) + self->appended_;
+    gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    const std::string text = shown + self->appended_;
+    g_free(shown);
     const glong chars = g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
     const char* kept = g_utf8_offset_to_pointer(text.data(), std::min(self->dropChars_, chars));
     self->unit().TextEditedByUser(

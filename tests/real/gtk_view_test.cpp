@@ -760,18 +760,23 @@ TEST_F(GtkViewTest, AnOverlongLineShowsInRowsAndCopiesWhole) {
   Settle(100);
   agree("an edit while a drop waits");
 
-  // A copy of the whole gives the unit's text, without the row breaks.
-  GtkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(view), GDK_SELECTION_CLIPBOARD);
-  gtk_clipboard_set_text(clipboard, "", 0);
+  // A copy of the whole, and the selection a middle click pastes, give the
+  // unit's text, without the row breaks.
   GtkTextIter start;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gtk_text_buffer_select_range(buffer, &start, &end);
   ASSERT_GT(rows.text().size(), 2500u);
-  g_signal_emit_by_name(view, "copy-clipboard");
-  gchar* copied = gtk_clipboard_wait_for_text(clipboard);
-  ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(std::string(copied), LocalToUtf8(rows.text()));
-  g_free(copied);
+  for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY}) {
+    GtkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(view), selection);
+    if (selection == GDK_SELECTION_CLIPBOARD) {
+      gtk_clipboard_set_text(clipboard, "", 0);
+      g_signal_emit_by_name(view, "copy-clipboard");
+    }
+    gchar* copied = gtk_clipboard_wait_for_text(clipboard);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::string(copied), LocalToUtf8(rows.text()));
+    g_free(copied);
+  }
 
   rows.AppendText("x\ny");
   Settle(100);
