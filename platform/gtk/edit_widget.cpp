@@ -290,7 +290,7 @@ class EditWidget : public UnitWidget {
   static void OnEntryChanged(GtkEditable* editable, gpointer data) {
     auto* self = static_cast<EditWidget*>(data);
     if (self->syncing_) return;
-    self->unit().TextEditedByUser(Utf8ToLocal(gtk_entry_get_text(GTK_ENTRY(editable))));
+    self->unit().TextEditedByUser(Utf8ToLocalReplacing(gtk_entry_get_text(GTK_ENTRY(editable))));
   }
 
   GtkWidget* scrolled_ = nullptr;
