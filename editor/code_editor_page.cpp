@@ -174,14 +174,14 @@ bool CodeEditorPage::TakeModifiedFlag() {
   return true;
 }
 
-bool PutBackKeptText(CodeEditorPage& editor) {
+bool PutBackReportedText(CodeEditorPage& editor) {
   WebFrame* frame = FindWebFrame(editor.hostWindow, editor.webFrame);
   const EditorPageLink* link = frame ? EditorLinkOf(*frame) : nullptr;
-  const std::optional<Text> text = link ? link->KeptText() : std::nullopt;
+  const std::optional<Text> text = link ? link->ReportedText() : std::nullopt;
   if (!text) return false;
   // Read before the set: the set moves the cursor, and the page reports it.
-  const Text line = std::to_string(link->KeptLine());
-  const Text column = std::to_string(link->KeptColumn());
+  const Text line = std::to_string(link->ReportedLine());
+  const Text column = std::to_string(link->ReportedColumn());
   frame->AwaitPage();
   frame->RunScript(FillSetTemplate(*text));
   Text cursor = ReplaceAll(page::kCursorTemplate, page::kCursorLinePlaceholder, line);

@@ -62,7 +62,7 @@ class CodeEditorPage {
 // Gives an editor whose page was loaded again the text and cursor its page
 // last reported, once the new page has its editor. False when its page had
 // reported no text.
-bool PutBackKeptText(CodeEditorPage& editor);
+bool PutBackReportedText(CodeEditorPage& editor);
 
 // A file:// address for a path of the local code page, percent-encoded.
 Text FileUrl(const Text& localPath);

@@ -30,15 +30,16 @@ bool EditorPageLink::Heard(PageMessage message) {
     const std::string* head = message.StringAt(0);
     if (head && *head == page::kTextReport) {
       if (message.items.size() > 1)
-        if (auto* text = std::get_if<std::string>(&message.items[1])) keptText_ = std::move(*text);
+        if (auto* text = std::get_if<std::string>(&message.items[1]))
+          reportedText_ = std::move(*text);
       return false;
     }
     if (head && *head == page::kCursorReport) {
       const double* line = message.NumberAt(1);
       const double* column = message.NumberAt(2);
       if (line && column && *line >= 1 && *column >= 1) {
-        keptLine_ = static_cast<int>(*line);
-        keptColumn_ = static_cast<int>(*column);
+        reportedLine_ = static_cast<int>(*line);
+        reportedColumn_ = static_cast<int>(*column);
       }
       return false;
     }
@@ -97,9 +98,9 @@ void EditorPageLink::TextRead(std::string_view id, const Text& text) {
   if (known != watched_.end()) known->second = text;
 }
 
-std::optional<Text> EditorPageLink::KeptText() const {
-  if (!keptText_) return std::nullopt;
-  return PageTextToLocal(*keptText_);
+std::optional<Text> EditorPageLink::ReportedText() const {
+  if (!reportedText_) return std::nullopt;
+  return PageTextToLocal(*reportedText_);
 }
 
 const EditorPageLink* EditorLinkOf(const WebFrame& frame) {

@@ -29,9 +29,9 @@ class EditorPageLink : public PageListener {
   // The editor's text and cursor as the page last reported them. They
   // outlive the page: an editor whose page process ended is given them
   // back. No text before the page has reported one.
-  std::optional<Text> KeptText() const;
-  int KeptLine() const { return keptLine_; }
-  int KeptColumn() const { return keptColumn_; }
+  std::optional<Text> ReportedText() const;
+  int ReportedLine() const { return reportedLine_; }
+  int ReportedColumn() const { return reportedColumn_; }
 
   std::string_view Channel() const override;
   bool Heard(PageMessage message) override;
@@ -60,9 +60,9 @@ class EditorPageLink : public PageListener {
   std::map<std::string, std::optional<Text>, std::less<>> watched_;
   // As the page gave it (UTF-8, its own line breaks): it changes with every
   // key, and is brought into the code page only when it is wanted.
-  std::optional<std::string> keptText_;
-  int keptLine_ = 1;
-  int keptColumn_ = 1;
+  std::optional<std::string> reportedText_;
+  int reportedLine_ = 1;
+  int reportedColumn_ = 1;
 };
 
 // The link of a frame an editor page was loaded into; nullptr for others.

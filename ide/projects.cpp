@@ -4,10 +4,10 @@
 #include "editor/page_link.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
-#include "platform/text/files.h"
 #include "platform/runtime/handlers.h"
-#include "platform/web/web_frame.h"
 #include "platform/runtime/window_model.h"
+#include "platform/text/files.h"
+#include "platform/web/web_frame.h"
 #include "translate/driver.h"
 #include "translate/text_between.h"
 
@@ -128,7 +128,7 @@ void ReloadEndedPage(CodeEditorPage* editor) {
   ShowToast(kEditorReloaded);
   // Back with what the page last reported: the open project stays the
   // editor's, less the keys typed after that report.
-  PutBackKeptText(*editor);
+  PutBackReportedText(*editor);
   NoteEditorReloaded(editor);
 }
 
@@ -138,7 +138,7 @@ Text LeftEditorText() {
   const WebFrame* frame = FindWebFrame(g_leftEditor->hostWindow, g_leftEditor->webFrame);
   if (frame && frame->GivenUp()) {
     const EditorPageLink* link = EditorLinkOf(*frame);
-    return link ? link->KeptText().value_or(Text()) : Text();
+    return link ? link->ReportedText().value_or(Text()) : Text();
   }
   return g_leftEditor->GetText();
 }

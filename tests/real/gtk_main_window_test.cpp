@@ -719,7 +719,8 @@ void OpenFromHomeLink(const Text& path) {
 // and the text its page last reported: the source as typed, the project
 // still open for Ctrl+S, the Java side as it was.
 TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBackWithTheirText) {
-  const Text example = ReadWholeFile(UX_SOURCE_DIR "/data/Routine/我的第一个Java程序/我的第一个Java程序.ux");
+  const Text example =
+      ReadWholeFile(UX_SOURCE_DIR "/data/Routine/我的第一个Java程序/我的第一个Java程序.ux");
   ASSERT_FALSE(example.empty());
   const TempProject project("Kept", example);
   const Text& path = project.path;
@@ -737,14 +738,14 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBackWithTheirTex
   WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
   WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
   ASSERT_TRUE(left && right);
-  ASSERT_TRUE(Pump([&] { return EditorLinkOf(*left)->KeptText() == typed; }, 20000))
-      << LocalToUtf8(EditorLinkOf(*left)->KeptText().value_or("(none)"));
+  ASSERT_TRUE(Pump([&] { return EditorLinkOf(*left)->ReportedText() == typed; }, 20000))
+      << LocalToUtf8(EditorLinkOf(*left)->ReportedText().value_or("(none)"));
   Text java;
-  ASSERT_TRUE(Pump(
-      [&] { return (java = g_rightEditor->GetText()).find("//kept") != Text::npos; }, 20000));
+  ASSERT_TRUE(
+      Pump([&] { return (java = g_rightEditor->GetText()).find("//kept") != Text::npos; }, 20000));
   // The cursor after the typed text, on the last line.
   const EditorPageLink* link = EditorLinkOf(*left);
-  const int line = link->KeptLine(), column = link->KeptColumn();
+  const int line = link->ReportedLine(), column = link->ReportedColumn();
   ASSERT_GT(line, 1);
   ASSERT_GT(column, 6);
 
@@ -772,8 +773,10 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBackWithTheirTex
   EXPECT_FALSE(samePage(left));
   EXPECT_FALSE(samePage(right));
   EXPECT_EQ(g_leftEditor->GetText(), typed);
-  EXPECT_TRUE(Pump([&] { return link->KeptLine() == line && link->KeptColumn() == column; }, 10000))
-      << link->KeptLine() << ":" << link->KeptColumn() << " instead of " << line << ":" << column;
+  EXPECT_TRUE(
+      Pump([&] { return link->ReportedLine() == line && link->ReportedColumn() == column; }, 10000))
+      << link->ReportedLine() << ":" << link->ReportedColumn() << " instead of " << line << ":"
+      << column;
   EXPECT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
 
   // Ctrl+S in the editor writes what was typed, without the open's line.
@@ -788,8 +791,7 @@ TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBackWithTheirTex
 // Open and Ctrl+S in the real editor page give a project back byte for
 // byte, cycle after cycle, a blank line of its own at its start included.
 TEST_F(GtkMainWindowStatesTest, OpenAndSaveGiveAProjectBackByteForByte) {
-  const Text bytes =
-      "\r\n" + ReadWholeFile(UX_SOURCE_DIR "/data/Routine/打印图形/打印图形.ux");
+  const Text bytes = "\r\n" + ReadWholeFile(UX_SOURCE_DIR "/data/Routine/打印图形/打印图形.ux");
   const TempProject project("RoundTrip", bytes);
   const Text& path = project.path;
   for (int cycle = 0; cycle < 2; ++cycle) {
