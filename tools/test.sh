@@ -8,6 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
+# The GTK tests find their windows by title with xdotool, which reads titles
+# in the locale's character set: without a UTF-8 locale (a fresh machine, or
+# sudo where the system has none set) it finds none.
+if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
+  export LANG=C.UTF-8
+  unset LC_ALL LC_CTYPE
+fi
+
 echo "== unit and real-component tests (under Xvfb)"
 xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
