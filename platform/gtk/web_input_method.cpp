@@ -81,10 +81,9 @@ void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
 }
 
 void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
-  Tell(static_cast<UxInputMethod*>(self),
-       [text = std::string(text)](UxInputMethod* im) {
-         g_signal_emit_by_name(im, "committed", text.c_str());
-       });
+  Tell(static_cast<UxInputMethod*>(self), [text = std::string(text)](UxInputMethod* im) {
+    g_signal_emit_by_name(im, "committed", text.c_str());
+  });
 }
 void OnPreeditStart(GtkIMContext*, gpointer self) {
   Tell(static_cast<UxInputMethod*>(self),
@@ -144,13 +143,13 @@ void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underli
     if (self->preeditAttributes) {
       PangoAttrIterator* range = pango_attr_list_get_iterator(self->preeditAttributes);
       do {
-        auto* line = reinterpret_cast<PangoAttrInt*>(
-            pango_attr_iterator_get(range, PANGO_ATTR_UNDERLINE));
+        auto* line =
+            reinterpret_cast<PangoAttrInt*>(pango_attr_iterator_get(range, PANGO_ATTR_UNDERLINE));
         if (!line || line->value == PANGO_UNDERLINE_NONE) continue;
         gint start = 0, end = 0;
         pango_attr_iterator_range(range, &start, &end);
-        *underlines = g_list_prepend(
-            *underlines, webkit_input_method_underline_new(offset(start), offset(end)));
+        *underlines = g_list_prepend(*underlines,
+                                     webkit_input_method_underline_new(offset(start), offset(end)));
       } while (pango_attr_iterator_next(range));
       pango_attr_iterator_destroy(range);
     }

@@ -65,8 +65,7 @@ bool DeferKeyBehindQueuedEvents(Runtime& runtime, GdkEventKey* event) {
     return g_keyHeldAgain;
   }
   if (!runtime.HasQueuedEvents() && !TypedInputWaiting()) return false;
-  std::shared_ptr<GdkEvent> key(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)),
-                                gdk_event_free);
+  std::shared_ptr<GdkEvent> key(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), gdk_event_free);
   WaitInLine([key] {
     if (!UiAvailable()) return true;
     g_replayedKey = key.get();
