@@ -81,6 +81,12 @@ class TypingOrder(unittest.TestCase):
             wait_until("the example in the left editor",
                        lambda: "HelloWorld" in (self.editor_text(program) or ""), timeout=60,
                        interval=0.5)
+            # The engine takes keys only once it has loaded: one word first,
+            # typed until the engine shows it holds it.
+            self.clear_editor(program)
+            input_method.use("libpinyin")
+            input_method.type_pinyin(d, "lei", 120)
+            d.key("space")
             for n in range(ROUNDS):
                 self.clear_editor(program)
                 input_method.use("libpinyin")
