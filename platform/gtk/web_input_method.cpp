@@ -4,6 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/runtime/typed_input.h"
 
 namespace {
 
@@ -19,6 +25,11 @@ struct UxInputMethod {
   // What the page last said surrounds the cursor, for modules that ask.
   gchar* surrounding;
   guint surroundingCursor;
+  // The preedit as the page last heard of it, which the module may have
+  // left behind while its news waited in line.
+  gchar* preedit;
+  PangoAttrList* preeditAttributes;
+  gint preeditCursor;
 };
 
 struct UxInputMethodClass {
@@ -53,19 +64,56 @@ void OnViewRealized(GtkWidget*, gpointer self) {
   TakeClientWindow(static_cast<UxInputMethod*>(self));
 }
 
+// The module has seen its keys before any window did, so keys a window
+// holds back would fall behind the text the module makes of the keys typed
+// after them: while keys wait, what the module says waits behind them.
+void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
+  if (!ux::TypedInputWaiting()) {
+    news(self);
+    return;
+  }
+  std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
+                                      g_object_unref);
+  ux::WaitInLine([held, news = std::move(news)] {
+    news(held.get());
+    return true;
+  });
+}
+
 void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
-  g_signal_emit_by_name(self, "committed", text);
+  Tell(static_cast<UxInputMethod*>(self), [text = std::string(text)](UxInputMethod* im) {
+    g_signal_emit_by_name(im, "committed", text.c_str());
+  });
 }
 void OnPreeditStart(GtkIMContext*, gpointer self) {
-  g_signal_emit_by_name(self, "preedit-started");
+  Tell(static_cast<UxInputMethod*>(self),
+       [](UxInputMethod* im) { g_signal_emit_by_name(im, "preedit-started"); });
 }
-void OnPreeditChanged(GtkIMContext*, gpointer self) {
-  g_signal_emit_by_name(self, "preedit-changed");
+void OnPreeditChanged(GtkIMContext* module, gpointer self) {
+  gchar* text = nullptr;
+  PangoAttrList* attributes = nullptr;
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(module, &text, &attributes, &cursor);
+  std::shared_ptr<gchar> shownText(text, g_free);
+  std::shared_ptr<PangoAttrList> shownAttributes(attributes, pango_attr_list_unref);
+  Tell(static_cast<UxInputMethod*>(self), [shownText, shownAttributes, cursor](UxInputMethod* im) {
+    g_free(im->preedit);
+    im->preedit = g_strdup(shownText.get());
+    if (im->preeditAttributes) pango_attr_list_unref(im->preeditAttributes);
+    im->preeditAttributes = pango_attr_list_ref(shownAttributes.get());
+    im->preeditCursor = cursor;
+    g_signal_emit_by_name(im, "preedit-changed");
+  });
 }
-void OnPreeditEnd(GtkIMContext*, gpointer self) { g_signal_emit_by_name(self, "preedit-finished"); }
+void OnPreeditEnd(GtkIMContext*, gpointer self) {
+  Tell(static_cast<UxInputMethod*>(self),
+       [](UxInputMethod* im) { g_signal_emit_by_name(im, "preedit-finished"); });
+}
 
 gboolean OnDeleteSurrounding(GtkIMContext*, gint offset, gint count, gpointer self) {
-  g_signal_emit_by_name(self, "delete-surrounding", offset, static_cast<guint>(count));
+  Tell(static_cast<UxInputMethod*>(self), [offset, count](UxInputMethod* im) {
+    g_signal_emit_by_name(im, "delete-surrounding", offset, static_cast<guint>(count));
+  });
   return TRUE;
 }
 
@@ -84,36 +132,31 @@ void SetEnablePreedit(WebKitInputMethodContext* context, gboolean enabled) {
 // The preedit text and where the module underlines it, in characters.
 void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underlines,
                 guint* cursor) {
-  gchar* preedit = nullptr;
-  PangoAttrList* attributes = nullptr;
-  gint at = 0;
-  gtk_im_context_get_preedit_string(Self(context)->im, &preedit, &attributes, &at);
+  UxInputMethod* self = Self(context);
+  const gchar* preedit = self->preedit ? self->preedit : "";
   if (underlines) {
     *underlines = nullptr;
     const gint length = static_cast<gint>(std::strlen(preedit));
     const auto offset = [&](gint byte) {
       return static_cast<guint>(g_utf8_pointer_to_offset(preedit, preedit + MIN(byte, length)));
     };
-    PangoAttrIterator* range = pango_attr_list_get_iterator(attributes);
-    do {
-      auto* line =
-          reinterpret_cast<PangoAttrInt*>(pango_attr_iterator_get(range, PANGO_ATTR_UNDERLINE));
-      if (!line || line->value == PANGO_UNDERLINE_NONE) continue;
-      gint start = 0, end = 0;
-      pango_attr_iterator_range(range, &start, &end);
-      *underlines = g_list_prepend(*underlines,
-                                   webkit_input_method_underline_new(offset(start), offset(end)));
-    } while (pango_attr_iterator_next(range));
-    pango_attr_iterator_destroy(range);
+    if (self->preeditAttributes) {
+      PangoAttrIterator* range = pango_attr_list_get_iterator(self->preeditAttributes);
+      do {
+        auto* line =
+            reinterpret_cast<PangoAttrInt*>(pango_attr_iterator_get(range, PANGO_ATTR_UNDERLINE));
+        if (!line || line->value == PANGO_UNDERLINE_NONE) continue;
+        gint start = 0, end = 0;
+        pango_attr_iterator_range(range, &start, &end);
+        *underlines = g_list_prepend(*underlines,
+                                     webkit_input_method_underline_new(offset(start), offset(end)));
+      } while (pango_attr_iterator_next(range));
+      pango_attr_iterator_destroy(range);
+    }
     *underlines = g_list_reverse(*underlines);
   }
-  pango_attr_list_unref(attributes);
-  if (cursor) *cursor = static_cast<guint>(at);
-  if (text) {
-    *text = preedit;
-  } else {
-    g_free(preedit);
-  }
+  if (cursor) *cursor = static_cast<guint>(self->preeditCursor);
+  if (text) *text = g_strdup(preedit);
 }
 
 gboolean FilterKeyEvent(WebKitInputMethodContext* context, GdkEventKey* event) {
@@ -169,6 +212,8 @@ void Finalize(GObject* object) {
   gtk_im_context_set_client_window(self->im, nullptr);
   g_object_unref(self->im);
   g_free(self->surrounding);
+  g_free(self->preedit);
+  if (self->preeditAttributes) pango_attr_list_unref(self->preeditAttributes);
   if (self->view) g_object_remove_weak_pointer(G_OBJECT(self->view), (gpointer*)&self->view);
   G_OBJECT_CLASS(ux_input_method_parent_class)->finalize(object);
 }

@@ -3,10 +3,12 @@
 // except in a web page, which takes its keys first; the program's hot keys
 // are checked before the page all the same.
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/gtk/keys.h"
 #include "platform/gtk/window_view_gtk.h"
+#include "platform/runtime/typed_input.h"
 
 namespace ux::gtkview {
 namespace {
@@ -43,26 +45,36 @@ void GivePageKey(const GdkEventKey& e) {
 
 // A key typed while an earlier press still waits in the runtime's queue
 // (a handler was running, or a page script) waits too: a press into a box
-// that clears its hint must come before the letters typed after it.
-std::deque<GdkEvent*> g_deferredKeys;
+// that clears its hint must come before the letters typed after it. It waits
+// in the line that an input method's text waits in as well.
 guint g_replaySource = 0;
+// The key being delivered from the line, and whether it had to wait again.
+GdkEvent* g_replayedKey = nullptr;
+bool g_keyHeldAgain = false;
 
-gboolean ReplayDeferredKeys(gpointer) {
+gboolean ReplayTypedInput(gpointer) {
   if (UiAvailable() && Ui().HasQueuedEvents()) return G_SOURCE_CONTINUE;
+  if (DeliverTypedInput()) return G_SOURCE_CONTINUE;
   g_replaySource = 0;
-  std::deque<GdkEvent*> keys;
-  keys.swap(g_deferredKeys);
-  for (GdkEvent* event : keys) {
-    if (UiAvailable()) gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
   return G_SOURCE_REMOVE;
 }
 
 bool DeferKeyBehindQueuedEvents(Runtime& runtime, GdkEventKey* event) {
-  if (!runtime.HasQueuedEvents() && g_deferredKeys.empty()) return false;
-  g_deferredKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
-  if (g_replaySource == 0) g_replaySource = g_timeout_add(5, ReplayDeferredKeys, nullptr);
+  if (reinterpret_cast<GdkEvent*>(event) == g_replayedKey) {
+    g_keyHeldAgain = runtime.HasQueuedEvents();
+    return g_keyHeldAgain;
+  }
+  if (!runtime.HasQueuedEvents() && !TypedInputWaiting()) return false;
+  std::shared_ptr<GdkEvent> key(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), gdk_event_free);
+  WaitInLine([key] {
+    if (!UiAvailable()) return true;
+    g_replayedKey = key.get();
+    g_keyHeldAgain = false;
+    gtk_main_do_event(key.get());
+    g_replayedKey = nullptr;
+    return !g_keyHeldAgain;
+  });
+  if (g_replaySource == 0) g_replaySource = g_timeout_add(5, ReplayTypedInput, nullptr);
   return true;
 }
 

@@ -9,6 +9,7 @@ wait polls with a deadline.
 import os
 import shutil
 import subprocess
+import threading
 import time
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -215,6 +216,32 @@ class InputMethod:
         self.program_env = {"GTK_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus",
                             "IBUS_ADDRESS": address,
                             "DBUS_SESSION_BUS_ADDRESS": env["DBUS_SESSION_BUS_ADDRESS"]}
+        # The pinyin engine shows the pinyin it holds ("zhong wen |") in its
+        # auxiliary text, which passes the daemon's bus.
+        self._pinyin = None
+        self._monitor = subprocess.Popen(
+            ["stdbuf", "-oL", "dbus-monitor", "--address", address,
+             "type='signal',member='UpdateAuxiliaryText'"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._follow_pinyin, daemon=True).start()
+
+    def _follow_pinyin(self):
+        waiting = False
+        for raw in self._monitor.stdout:
+            line = raw.decode("utf-8", "replace").strip()
+            if "member=UpdateAuxiliaryText" in line:
+                waiting = True
+            elif waiting and line.startswith('string "') and line != 'string "IBusText"':
+                self._pinyin = line[len('string "'):-1].replace("|", "").replace(" ", "")
+                waiting = False
+
+    def type_pinyin(self, display, pinyin, delay_ms):
+        """Types pinyin and waits until the engine holds all of it, so that a
+        space pressed next takes the candidate of the whole pinyin."""
+        self._pinyin = None
+        display.xdotool("type", "--delay", delay_ms, pinyin)
+        wait_until("the engine to hold the pinyin " + pinyin,
+                   lambda: self._pinyin == pinyin, timeout=30, interval=0.05)
 
     def _ibus(self, *args):
         return subprocess.run(["ibus"] + list(args), env=self.env, stdout=subprocess.PIPE,
@@ -235,6 +262,8 @@ class InputMethod:
         wait_until("the %s engine" % engine, switched, timeout=30, interval=0.5)
 
     def close(self):
+        self._monitor.terminate()
+        self._monitor.wait(timeout=10)
         self.daemon.terminate()
         try:
             self.daemon.wait(timeout=10)
@@ -281,4 +310,4 @@ def have_tools():
         [SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0')"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
     return gtk_bindings and all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "import",
-                                                          "dbus-launch", "ibus-daemon"))
+                                                          "dbus-launch", "dbus-monitor", "ibus-daemon"))

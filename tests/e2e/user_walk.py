@@ -215,15 +215,16 @@ class UserWalk(unittest.TestCase):
         self.display.key("Return")
 
     def type_pinyin(self, what, program, click, area, pinyin, want):
-        """Types pinyin and a space (the first candidate) at a place through
-        the pinyin engine; checks that the place's text passes want(text)
-        and that its picture changed. Returns the text."""
+        """Types pinyin and, once the engine holds all of it, a space (the
+        first candidate) at a place through the pinyin engine; checks that
+        the place's text passes want(text) and that its picture changed.
+        Returns the text."""
         d = self.display
         x, y = program.at(area[:2])
         click()
         self.input_method.use("libpinyin")
         before = d.pixels(x, y, area[2], area[3])
-        d.xdotool("type", "--delay", 120, pinyin)
+        self.input_method.type_pinyin(d, pinyin, 120)
         d.key("space")
         # A character typed changes a hundred pixels or more; a blink of the
         # cursor some dozens.
