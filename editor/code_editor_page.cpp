@@ -135,12 +135,20 @@ void CodeEditorPage::Load(const Text& window, const Text& frameUnit, const Text&
   }
 }
 
+// The page runs between two scripts: a key the user types then marks the
+// element again. A mark read in place of the text is read again (the text
+// then holds the change); a mark set after the text was read is left for
+// the next tick, which reads the change.
 Text CodeEditorPage::GetText() {
   WebFrame* frame = EditorFrame();
   if (!frame) return Text();
-  frame->RunScript(Text(page::kReadSnippet));
-  Text text = frame->ElementText(page::kElementId).value_or(Text());
-  frame->RunScript(Text(page::kEmptyElementSnippet));
+  Text text;
+  for (int reads = 0; reads < 3; ++reads) {
+    frame->RunScript(Text(page::kReadSnippet));
+    text = frame->ElementText(page::kElementId).value_or(Text());
+    if (text != page::kModifiedMark) break;
+  }
+  frame->RunScript(Text(page::kEmptyUnlessMarkedSnippet));
   return text;
 }
 

@@ -51,6 +51,12 @@ inline constexpr std::string_view kReadSnippet =
 inline constexpr std::string_view kEmptyElementSnippet =
     "document.getElementById('xmldoc').innerText=''";
 
+// Empties the element after a read, unless a change has marked it since:
+// that change is not in the text read, and its mark stays for the next
+// translation tick.
+inline constexpr std::string_view kEmptyUnlessMarkedSnippet =
+    "var e=document.getElementById('xmldoc');if(e.innerText!=='文档被修改')e.innerText=''";
+
 // Replaces the editor's text by the lines put in for the placeholder, each
 // line the body of one single-quoted string.
 inline constexpr std::string_view kSetTemplate =

@@ -41,6 +41,8 @@ const Text kReadSnippet =
     "\t\tdocument.getElementById(\"xmldoc\").innerText=vscode.getValue();\r\n"
     "\t});";
 const Text kEmptyElementSnippet = "document.getElementById('xmldoc').innerText=''";
+const Text kEmptyUnlessMarkedSnippet =
+    "var e=document.getElementById('xmldoc');if(e.innerText!=='文档被修改')e.innerText=''";
 const Text kWrapOnSnippet =
     "\trequire(['vs/editor/editor.main'], function () {\r\n\r\n"
     "\t\tvscode.updateOptions({\r\n\t\t\twordWrap: \"on\"\r\n\t\t\r\n\t\t});\r\n\r\n\t});";
@@ -131,14 +133,24 @@ Text WithOne(const Text& text, const Text& from, const Text& to) {
   return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
-// A frame that keeps every snippet run in it.
+// A frame that keeps every snippet run in it, and lets a test act as the
+// page may between two of the program's calls: once after a script, once
+// after an element's text was read.
 class RecordingFrame : public ScriptFrame {
  public:
   void RunScript(const Text& script) override {
     scripts.push_back(script);
     ScriptFrame::RunScript(script);
+    if (afterScript) std::exchange(afterScript, nullptr)(script);
+  }
+  std::optional<Text> ElementText(std::string_view id) override {
+    std::optional<Text> text = ScriptFrame::ElementText(id);
+    if (afterRead) std::exchange(afterRead, nullptr)();
+    return text;
   }
   std::vector<Text> scripts;
+  std::function<void(const Text&)> afterScript;
+  std::function<void()> afterRead;
 };
 
 // A program folder (its name has a blank and Chinese characters, as users'
@@ -365,15 +377,15 @@ TEST_F(EditorPageTest, EachOperationRunsItsExactSnippets) {
     std::function<void()> act;
     std::vector<Text> scripts;
   } cases[] = {
-      {"read", [&] { page.GetText(); }, {kReadSnippet, kEmptyElementSnippet}},
+      {"read", [&] { page.GetText(); }, {kReadSnippet, kEmptyUnlessMarkedSnippet}},
       {"clear", [&] { page.Clear(); }, {SetSnippet("")}},
       {"append to the empty editor",
        [&] { page.AppendText("a\\b 'q'\r\n" + yun + "二"); },
-       {kReadSnippet, kEmptyElementSnippet,
+       {kReadSnippet, kEmptyUnlessMarkedSnippet,
         SetSnippet("',\r\n'a\\\\b \\'q\\'',\r\n'" + yun + "二")}},
       {"append after a line",
        [&] { page.AppendText("三"); },
-       {kReadSnippet, kEmptyElementSnippet,
+       {kReadSnippet, kEmptyUnlessMarkedSnippet,
         SetSnippet("',\r\n'a\\\\b \\'q\\'',\r\n'" + yun + "二',\r\n'三")}},
       // What Clear and AppendText leave, in one set.
       {"replace", [&] { page.ReplaceText("x"); }, {SetSnippet("',\r\n'x")}},
@@ -395,6 +407,27 @@ TEST_F(EditorPageTest, EachOperationRunsItsExactSnippets) {
   }
   EXPECT_TRUE(lab_.ScriptErrors().empty()) << Errors(lab_);
   EXPECT_EQ(page.GetText(), "\r\nx");
+}
+
+// A key the user types while the text is read: the text read holds it, or
+// the mark stays and the next read does. Once, the mark was emptied with the
+// read and the Java view stayed behind the source for good.
+TEST_F(EditorPageTest, AChangeWhileTheTextIsReadIsNotLost) {
+  CodeEditorPage& page = LoadedLab();
+  lab_.TypeText("one");
+  ASSERT_TRUE(page.TakeModifiedFlag());
+
+  // Between the copy into the element and its read: read again.
+  lab_.afterScript = [&](const Text&) { lab_.TypeText("two"); };
+  EXPECT_EQ(page.GetText(), "two");
+  EXPECT_FALSE(page.TakeModifiedFlag());
+
+  // After the element was read: the mark stays for the next tick.
+  lab_.afterRead = [&] { lab_.TypeText("three"); };
+  EXPECT_EQ(page.GetText(), "two");
+  EXPECT_TRUE(page.TakeModifiedFlag());
+  EXPECT_EQ(page.GetText(), "three");
+  EXPECT_FALSE(page.TakeModifiedFlag());
 }
 
 TEST_F(EditorPageTest, ReadBackGivesCrLfForEveryLineBreak) {
