@@ -152,6 +152,16 @@ TEST_F(CloseQuestionTest, ASaveThatFailsKeepsTheWindowOpen) {
   EXPECT_EQ(ToastText(), "保 存 失 败 !");
 }
 
+// A signal that ends the program closes every window, the output window
+// too, with no question over the typed changes, and the loop ends.
+TEST_F(CloseQuestionTest, AnEndSignalClosesEveryWindowWithoutAsking) {
+  LeftFrame().TypeText("类 Hello{ 改了 }");
+  ui().Load("OutputWindow");
+  ui().CloseAll();
+  EXPECT_TRUE(ui().LoadedWindows().empty());
+  EXPECT_EQ(ReadWholeFile(path_), kSource);
+}
+
 TEST(SameProjectSourceTest, OnlyTheOpensEmptyLineAndLineEndsAreNoChange) {
   struct Case {
     Text editor, saved;
