@@ -47,16 +47,8 @@ class GtkCloseQuestionTest : public ::testing::TestWithParam<CloseCase> {
     char pattern[] = "/tmp/ux-close-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    SetProgramFolder(UX_APP_DIR);
-    RegisterSystemHandlers(handlers_);
-    platform_ = std::make_unique<GtkPlatform>();
-    runtime_ = std::make_unique<Runtime>(*platform_, SystemForms(), handlers_);
-    InitGlobals();
-    runtime_->SetExitRoutine(&FreeGlobals);
-    runtime_->Load("MainWindow");
-    runtime_->Show("MainWindow", true);
+    ASSERT_TRUE(LoadRealMainWindow(handlers_, platform_, runtime_));
     main_ = &runtime_->W("MainWindow");
-    ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
     ASSERT_TRUE(Pump(
         [&] {
           WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
