@@ -21,6 +21,7 @@ const WindowForm& SplashWindowForm();
 const WindowForm& ToastWindowForm();
 const WindowForm& StartDialogForm();
 const WindowForm& NewProjectDialogForm();
+const WindowForm& CloseQuestionDialogForm();
 const WindowForm& PackageManagerWindowForm();
 const WindowForm& SettingsWindowForm();
 const WindowForm& ShortcutKeysWindowForm();

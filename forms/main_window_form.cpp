@@ -238,6 +238,7 @@ WindowForm Build() {
   w.events = {{E::Created, "OnMainWindowCreated"},
               {E::Resized, "OnMainWindowResized"},
               {E::Destroying, "OnMainWindowClosing"},
+              {E::CloseAsked, "OnMainWindowCloseAsked"},
               {E::GotFocus, "OnMainWindowGotFocus"}};
   AddTitleBarAndToolbar(w.units);
   AddLeftStrip(w.units);

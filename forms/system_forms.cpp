@@ -10,7 +10,7 @@ const FormCatalog& SystemForms() {
          {&MainWindowForm(), &LeftEditorHostForm(), &RightEditorHostForm(), &LabHostForm(),
           &OutputWindowForm(), &SplashWindowForm(), &ToastWindowForm(), &StartDialogForm(),
           &NewProjectDialogForm(), &PackageManagerWindowForm(), &SettingsWindowForm(),
-          &ShortcutKeysWindowForm()})
+          &ShortcutKeysWindowForm(), &CloseQuestionDialogForm()})
       c.Add(*f);
     return c;
   }();

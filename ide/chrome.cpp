@@ -2,6 +2,7 @@
 
 #include "editor/code_editor_page.h"
 #include "ide/clock.h"
+#include "ide/close_question.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
 #include "platform/runtime/window_model.h"
@@ -60,7 +61,7 @@ void OnTitleBarDoubleClick() { ToggleMaximized(); }
 void OnMaximizeButtonClick() { ToggleMaximized(); }
 void OnTitleLabelDoubleClick() { Ui().SetState(kMain, WindowState::Maximized); }
 void OnMinimizeButtonClick() { Ui().SetState(kMain, WindowState::Minimized); }
-void OnCloseButtonClick() { Ui().Destroy(kMain); }
+void OnCloseButtonClick() { CloseMainWindow(); }
 
 void OnMainTabChanged() {
   Unit& tabs = M("选择夹EX1");

@@ -32,6 +32,8 @@ bool g_editorsHoldProject = false;
 // True when the project's file held more than the text the editors got (it
 // had a zero byte): writing the text back would cut the file short.
 bool g_projectCutShort = false;
+// The project's text as it was last opened, created or saved.
+Text g_savedSource;
 
 enum class OpenedFrom { HomeLink, StartDialogTile };
 
@@ -99,6 +101,7 @@ void ShowEditorPage(const Text& title) {
 void NoteProjectInEditors(bool cutShort) {
   g_editorsHoldProject = g_sourceSide == kLeftSide && Ui().IsLoaded(kMain);
   g_projectCutShort = cutShort;
+  g_savedSource = g_loadedSource;
 }
 
 void NoteOtherTextInEditors() { g_editorsHoldProject = false; }
@@ -106,6 +109,8 @@ void NoteOtherTextInEditors() { g_editorsHoldProject = false; }
 void NoteSourceSideSwapped() { g_editorsHoldProject = false; }
 
 bool EditorsHoldProject() { return g_editorsHoldProject; }
+
+const Text& SavedProjectSource() { return g_savedSource; }
 
 void OnHomeOpenProjectLink() {
   // Loaded unseen, only for its file dialog.
@@ -149,15 +154,15 @@ void OnLeftEditorPageEnded() { ReloadEndedPage(g_leftEditor); }
 void OnRightEditorPageEnded() { ReloadEndedPage(g_rightEditor); }
 void OnLabEditorPageEnded() { ReloadEndedPage(g_labEditor); }
 
-void SaveProject() {
-  if (M("选择夹EX1").currentPage() != 3) return;
+bool SaveProject(bool onAnyPage) {
+  if (!onAnyPage && M("选择夹EX1").currentPage() != 3) return false;
   // A source side other than the one the project was loaded into means the
   // left editor now holds, or will hold, a translation; the project stays
   // unbound until it is opened or created again.
   if (g_sourceSide != kLeftSide) g_editorsHoldProject = false;
   if (!g_editorsHoldProject || g_projectFilePath.empty()) {
     ShowToast(kNotSaved);
-    return;
+    return false;
   }
   g_workText = TextToSave(LeftEditorText());
   // The empty text means the page could not be read, or the user emptied it.
@@ -165,6 +170,8 @@ void SaveProject() {
       !g_workText.empty() && !g_projectCutShort && ReplaceFileSafely(g_projectFilePath, g_workText);
   // Only once the file is on the disk.
   ShowToast(written ? kSaved : kNotSaved);
+  if (written) g_savedSource = g_workText;
+  return written;
 }
 
 void OnToolbarSaveButton() { SaveProject(); }

@@ -38,6 +38,8 @@ void NoteOtherTextInEditors();
 // the translation of the right one.
 void NoteSourceSideSwapped();
 bool EditorsHoldProject();
+// The bound project's text as it was last opened, created or saved.
+const Text& SavedProjectSource();
 // The process behind an editor's page ended. The page is loaded again with
 // the text and cursor it last reported, and the user is told; a project in
 // the left editor stays bound. A page that ends a fourth time within a
@@ -53,8 +55,9 @@ void OnStartDialogOpenTile();
 
 // Writes the source editor over the open project, while the editor page is
 // current. "保 存 成 功 !" only once the file has been written; every save
-// that writes nothing says "保 存 失 败 !".
-void SaveProject();
+// that writes nothing says "保 存 失 败 !". True once written. The close's
+// question saves on any page.
+bool SaveProject(bool onAnyPage = false);
 void OnToolbarSaveButton();
 void OnSaveHotkey();
 

@@ -2,6 +2,7 @@
 
 #include "editor/host_windows.h"
 #include "ide/chrome.h"
+#include "ide/close_question.h"
 #include "ide/examples.h"
 #include "ide/layout.h"
 #include "ide/new_project.h"
@@ -25,6 +26,7 @@ void RegisterSystemHandlers(HandlerTable& table) {
   RegisterStartupHandlers(table);
   RegisterLayoutHandlers(table);
   RegisterChromeHandlers(table);
+  RegisterCloseQuestionHandlers(table);
   RegisterNoticeHandlers(table);
   RegisterShellHandlers(table);
   RegisterRunBuildHandlers(table);

@@ -1,6 +1,8 @@
 // ux-java: the IDE on GTK. Sets up the toolkit, the platform, the handler
 // table and the forms, and hands over to the system.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <cstdio>
 
@@ -20,6 +22,14 @@ namespace {
 // ---------------------------------------------------------------------------
 int RunTheProgram(ux::Runtime&) { return ux::ProgramEntry(); }
 
+// In the main loop, not in a handler of the signal: every window closes as
+// by its close button, without a question, and the hidden shell ends with
+// the main window.
+gboolean OnEndSignal(gpointer runtime) {
+  static_cast<ux::Runtime*>(runtime)->CloseAll();
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +41,9 @@ int main(int argc, char** argv) {
   ux::HandlerTable handlers;
   ux::RegisterSystemHandlers(handlers);
   ux::Runtime runtime(platform, ux::SystemForms(), handlers);
+  // A logout (SIGTERM), a terminal gone (SIGHUP) or Ctrl+C ends the program
+  // as a close does.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, &OnEndSignal, &runtime);
   // While the splash stands.
   platform.WarmUp(ux::SystemForms());
   return RunTheProgram(runtime);

@@ -10,6 +10,9 @@
 namespace ux {
 
 inline constexpr std::string_view kShellStatusOption = "--status-fd";
+// "--parent PID": the process the shell belongs to; when it goes, the shell
+// ends everything it started, and itself.
+inline constexpr std::string_view kShellParentOption = "--parent";
 inline constexpr char kShellReportTaken = 'T';
 inline constexpr char kShellReportFinished = 'D';
 inline constexpr char kShellReportEnd = '\n';

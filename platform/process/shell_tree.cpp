@@ -119,16 +119,13 @@ bool ReadLiveProcess(pid_t pid, pid_t& parent, pid_t& session) {
   return state != 'Z' && state != 'X';
 }
 
-// Kills everything the shell started, then the shell. ux-shell is the
-// subreaper of what it starts: a process that left the shell's session, or
-// whose parent ended, is still its descendant while the shell lives. So the
-// shell is stopped first (it starts nothing more, and still adopts), its
-// descendants and the rest of its session are killed round after round
-// while new ones turn up (one may have forked meanwhile), and the shell
-// and its process group go last. A shell that ended by itself has handed
-// its orphans to the system; its session is still searched.
-void KillShellTree(pid_t shell) {
-  kill(shell, SIGSTOP);
+}  // namespace
+
+// Kills everything below root and in root's session, round after round
+// while new ones turn up (one may have forked meanwhile). Root is the
+// subreaper of what it starts: a process that left its session, or whose
+// parent ended, is still its descendant while root lives.
+void KillDescendants(pid_t root) {
   std::set<pid_t> killed;
   for (int round = 0; round < 50; ++round) {
     DIR* proc = opendir("/proc");
@@ -139,12 +136,12 @@ void KillShellTree(pid_t shell) {
       if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
       const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
       pid_t parent = 0, session = 0;
-      if (pid == shell || !ReadLiveProcess(pid, parent, session)) continue;
+      if (pid == root || !ReadLiveProcess(pid, parent, session)) continue;
       children.emplace(parent, pid);
-      if (session == shell) doomed.push_back(pid);
+      if (session == root) doomed.push_back(pid);
     }
     closedir(proc);
-    for (std::vector<pid_t> next{shell}; !next.empty();) {
+    for (std::vector<pid_t> next{root}; !next.empty();) {
       const pid_t parent = next.back();
       next.pop_back();
       for (auto [c, end] = children.equal_range(parent); c != end; ++c) {
@@ -159,6 +156,17 @@ void KillShellTree(pid_t shell) {
     }
     if (!found) break;
   }
+}
+
+namespace {
+
+// Kills everything the shell started, then the shell. The shell is stopped
+// first: it starts nothing more, and still adopts. Its process group goes
+// last. A shell that ended by itself has handed its orphans to the system;
+// its session is still searched.
+void KillShellTree(pid_t shell) {
+  kill(shell, SIGSTOP);
+  KillDescendants(shell);
   kill(-shell, SIGKILL);
   kill(shell, SIGKILL);
 }
@@ -198,7 +206,10 @@ bool ShellTree::Start(const std::string& program, const std::string& folder, End
   std::string path = program;
   std::string statusOption(kShellStatusOption);
   std::string statusNumber = std::to_string(kStatusFd);
-  char* argv[] = {path.data(), statusOption.data(), statusNumber.data(), nullptr};
+  std::string parentOption(kShellParentOption);
+  std::string parentNumber = std::to_string(getpid());
+  char* argv[] = {path.data(),         statusOption.data(), statusNumber.data(),
+                  parentOption.data(), parentNumber.data(), nullptr};
   std::vector<std::string> env = ShellEnvironment();
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());

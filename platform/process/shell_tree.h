@@ -32,6 +32,11 @@
 
 namespace ux {
 
+// Kills (SIGKILL) every live process below root or in root's session, root
+// itself excepted, until no new one turns up. Root must be the subreaper of
+// what it started for a process that left the session to be found.
+void KillDescendants(pid_t root);
+
 // The locale the shell runs in: zh_CN.UTF-8 where it is installed, else
 // C.UTF-8.
 std::string ShellLocale();

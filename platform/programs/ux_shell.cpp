@@ -1,6 +1,6 @@
 // ux-shell: the IDE's hidden command interpreter, in place of cmd.exe.
 //
-//   ux-shell [--status-fd N]
+//   ux-shell [--status-fd N] [--parent PID]
 //
 // It reads its standard input one line at a time, one byte at a time, so
 // that it never takes bytes beyond the end of the line it runs: the lines
@@ -16,7 +16,11 @@
 // It is the subreaper of what it runs: a process whose parent ended, even
 // one in a session of its own, becomes its child, so whoever ends the
 // interpreter finds everything it started among its descendants. It reaps
-// those after each command.
+// those as they end, also while a command runs: a program that starts many
+// short-lived processes leaves no pile of zombies.
+// Nothing it started outlives the IDE: at the end of its input, when its
+// parent (PID of --parent, else the one it started under) goes, or on
+// SIGHUP, SIGTERM or SIGINT, it kills everything it started and ends.
 // Bytes pass through unchanged: lines reach bash as they came, in the
 // shell's locale (UTF-8: the IDE converts at its end of the pipes).
 //
@@ -29,7 +33,8 @@
 //   /work/app/temporary>                     after an empty line), the next prompt
 //
 // The prompt shows the folder's name as the file system spells it.
-// At the end of its input it ends with exit code 0.
+// At the end of its input it ends with exit code 0; ended by a signal, or
+// by its parent going, with 128 plus the signal's number.
 //
 // With --status-fd N it reports to descriptor N, one record a line
 // (platform/process/shell_reports.h):
@@ -44,8 +49,10 @@
 // cannot be written any more, reports stop.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wordexp.h>
@@ -59,6 +66,7 @@
 #include <string_view>
 
 #include "platform/process/shell_reports.h"
+#include "platform/process/shell_tree.h"
 #include "platform/process/spawn.h"
 
 extern char** environ;
@@ -66,6 +74,12 @@ extern char** environ;
 namespace {
 
 int g_statusFd = -1;
+pid_t g_parent = -1;
+// Ended children and the signals below arrive here, not as handlers: a
+// wait for input or for a command also waits for them.
+int g_signals = -1;
+// The IDE gone (PR_SET_PDEATHSIG sends SIGHUP), or told to end.
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT};
 std::string g_folder;  // the current folder as the file system spells it
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -88,6 +102,51 @@ void Report(std::string record) {
 }
 void ReportTaken() { Report(std::string(1, ux::kShellReportTaken)); }
 void ReportDone(const std::string& line) { Report(ux::kShellReportFinished + line); }
+
+[[noreturn]] void EndEverything(int code) {
+  ux::KillDescendants(getpid());
+  _exit(code);
+}
+
+// Reaps every child that has ended, adopted ones included; true when
+// command is among them (its wait status then in status).
+bool Reap(pid_t command, int& status) {
+  bool ended = false;
+  int s = 0;
+  pid_t r;
+  while ((r = waitpid(-1, &s, WNOHANG)) > 0) {
+    if (r != command) continue;
+    ended = true;
+    status = s;
+  }
+  return ended;
+}
+
+// Takes the signals that arrived; one that ends everything does so here.
+void TakeSignals() {
+  signalfd_siginfo info{};
+  while (read(g_signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    for (int end : kEndSignals)
+      if (static_cast<int>(info.ssi_signo) == end) EndEverything(128 + end);
+  }
+}
+
+// Waits until fd can be read (or has ended), or, with fd -1, until a
+// signal came. Takes the signals and reaps meanwhile.
+void Wait(int fd) {
+  pollfd fds[2] = {{g_signals, POLLIN, 0}, {fd, POLLIN, 0}};
+  const nfds_t count = fd < 0 ? 1 : 2;
+  while (true) {
+    if (poll(fds, count, -1) < 0 && errno != EINTR) return;
+    if (fds[0].revents != 0) {
+      TakeSignals();
+      if (fd < 0) return;
+      int status = 0;
+      Reap(-1, status);
+    }
+    if (fd >= 0 && fds[1].revents != 0) return;
+  }
+}
 
 std::string CurrentFolder() {
   std::string buf(256, '\0');
@@ -112,6 +171,7 @@ bool ReadLine(std::string& line) {
   bool any = false;
   while (true) {
     char c = 0;
+    if (g_signals >= 0) Wait(STDIN_FILENO);
     ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -204,29 +264,60 @@ void RunCommand(std::string line) {
     return;
   }
   int status = 0;
+  if (g_signals >= 0) {
+    while (!Reap(pid, status)) Wait(-1);
+    return;
+  }
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  // Adopted processes that have ended.
-  while (waitpid(-1, &status, WNOHANG) > 0) {
+  Reap(-1, status);
+}
+
+// "--name N" or "--name=N", N a number from 0 to limit.
+bool NumberOption(int argc, char** argv, int& i, std::string_view name, long limit, long& number) {
+  std::string_view a = argv[i];
+  std::string value;
+  if (a == name && i + 1 < argc) {
+    value = argv[++i];
+  } else if (a.starts_with(name) && a.substr(name.size(), 1) == "=") {
+    value = a.substr(name.size() + 1);
+  } else {
+    return false;
   }
+  char* end = nullptr;
+  number = std::strtol(value.c_str(), &end, 10);
+  return !value.empty() && *end == '\0' && number >= 0 && number <= limit;
 }
 
 bool ParseArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    std::string value;
-    if (a == ux::kShellStatusOption && i + 1 < argc) {
-      value = argv[++i];
-    } else if (a.starts_with(ux::kShellStatusOption) &&
-               a.substr(ux::kShellStatusOption.size(), 1) == "=") {
-      value = a.substr(ux::kShellStatusOption.size() + 1);
+    long number = 0;
+    int at = i;
+    if (NumberOption(argc, argv, at, ux::kShellStatusOption, 1 << 20, number)) {
+      g_statusFd = static_cast<int>(number);
+    } else if (at = i; NumberOption(argc, argv, at, ux::kShellParentOption, 1L << 22, number) &&
+                       number > 0) {
+      g_parent = static_cast<pid_t>(number);
     } else {
       return false;
     }
-    char* end = nullptr;
-    const long fd = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || fd < 0 || fd > 1 << 20) return false;
-    g_statusFd = static_cast<int>(fd);
+    i = at;
+  }
+  return true;
+}
+
+// Signals come through g_signals from now on; the parent's end is one of
+// them. False when they cannot: then they act as by default.
+bool WatchSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCHLD);
+  for (int end : kEndSignals) sigaddset(&set, end);
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+  g_signals = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (g_signals < 0) {
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    return false;
   }
   return true;
 }
@@ -236,7 +327,7 @@ bool ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");  // messages (strerror) in the shell's language and code page
   if (!ParseArguments(argc, argv)) {
-    Err("usage: ux-shell [--status-fd N]\n");
+    Err("usage: ux-shell [--status-fd N] [--parent PID]\n");
     return 2;
   }
   // The status descriptor is the interpreter's own: commands do not get it.
@@ -245,6 +336,11 @@ int main(int argc, char** argv) {
   // with default signal handling (DefaultSignals).
   signal(SIGPIPE, SIG_IGN);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  if (g_parent < 0) g_parent = getppid();
+  WatchSignals();
+  prctl(PR_SET_PDEATHSIG, SIGHUP);
+  // A parent that went before the line above sent nothing.
+  if (getppid() != g_parent) EndEverything(128 + SIGHUP);
   SetFolder(CurrentFolder());
 
   std::string line;
@@ -268,5 +364,5 @@ int main(int argc, char** argv) {
     ReportDone(line);
     Out("\n");
   }
-  return 0;
+  EndEverything(0);
 }

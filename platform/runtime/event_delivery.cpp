@@ -45,6 +45,8 @@ const char* EventName(EventKind e) {
       return "item chosen";
     case EventKind::PageEnded:
       return "page ended";
+    case EventKind::CloseAsked:
+      return "close asked";
   }
   return "?";
 }
@@ -159,7 +161,17 @@ bool Runtime::UserKey(std::string_view windowName, std::string_view unitName, in
 void Runtime::UserClosedWindow(std::string_view window) {
   Window* w = FindWindow(window);
   if (!w || !w->enabled_) return;
+  // A window that may hold what the user would lose decides for itself.
+  if (FindBinding(w->form().events, EventKind::CloseAsked)) {
+    Deliver(std::string(window), "", EventKind::CloseAsked, {});
+    return;
+  }
   Destroy(window);
+}
+
+void Runtime::CloseAll() {
+  for (const std::string& name : LoadedWindows())
+    if (Window* w = FindWindow(name); w && !w->hostWindow_) Destroy(name);
 }
 
 void Runtime::WindowGotFocus(std::string_view window) {

@@ -43,6 +43,7 @@ enum class EventKind {
   TabChanged,  // current tab changed, raised by a user's click only
   ItemChosen,
   PageEnded,  // the process behind a web frame's page ended
+  CloseAsked,  // the user asked the window manager (or Esc) to close it
 };
 
 const char* EventName(EventKind e);

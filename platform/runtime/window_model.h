@@ -244,7 +244,11 @@ class Runtime : public WebFrameDirectory {
   // A key pressed in a window: hot keys first, then the unit's key down;
   // false: the key is discarded. Esc closes the window unless a unit used it.
   bool UserKey(std::string_view window, std::string_view unit, int keyCode, int modifiers);
+  // Raises close asked when the window's form binds it, else destroys it.
   void UserClosedWindow(std::string_view window);
+  // Destroys every window, without asking: the program ends as by the
+  // close button (a signal that ends it).
+  void CloseAll();
   void WindowGotFocus(std::string_view window);
   // The process behind a web frame's page ended: raises page ended on the
   // unit in the order of events, so its handler never runs inside another

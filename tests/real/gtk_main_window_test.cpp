@@ -156,16 +156,8 @@ class GtkMainWindowStatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    SetProgramFolder(UX_APP_DIR);
-    RegisterSystemHandlers(handlers_);
-    platform_ = std::make_unique<GtkPlatform>();
-    runtime_ = std::make_unique<Runtime>(*platform_, SystemForms(), handlers_);
-    InitGlobals();
-    runtime_->SetExitRoutine(&FreeGlobals);
-    runtime_->Load("MainWindow");
-    runtime_->Show("MainWindow", true);
+    ASSERT_TRUE(LoadRealMainWindow(handlers_, platform_, runtime_));
     main_ = &runtime_->W("MainWindow");
-    ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
     Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
     // Monaco takes seconds to start on a busy machine; the wait ends as
     // soon as both are ready.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -406,10 +407,17 @@ TEST_F(RunBuildTest, BuildRightAfterAProgramsLastLineKeepsTheConsole) {
     ASSERT_TRUE(ConsoleShows("last line\n")) << LocalToUtf8(Console());
     const pid_t shell = g_shell->Pid();
     if (waitForTheEnd) {
-      // The shell has reported the line and reads its input again: it sits
-      // in read(0, ...), the first numbers of its current system call.
+      // The shell has reported the line and waits for its input again: it
+      // sits in poll() on two descriptors, its input and its signals (while
+      // a command runs it polls its signals alone), the first numbers of
+      // its current system call.
       const std::string call = "/proc/" + std::to_string(shell) + "/syscall";
-      ASSERT_TRUE(PollFor([&] { return ReadWholeFile(call).rfind("0 0x0 ", 0) == 0; }));
+      ASSERT_TRUE(PollFor([&] {
+        std::istringstream fields(ReadWholeFile(call));
+        std::string number, descriptors, count;
+        fields >> number >> descriptors >> count;
+        return number == "7" && count == "0x2";
+      }));
     }
     Press("按钮EX5");
     if (waitForTheEnd) {

@@ -517,7 +517,9 @@ TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAUtf8LocaleAndNoJvmOptions) {
   testing::ScopedEnv jdk("JDK_JAVA_OPTIONS", "-Xss4m");
   testing::ScopedEnv old("_JAVA_OPTIONS", "-Xss4m");
   StartShell();
-  EXPECT_EQ(OpenDescriptors(shell_.Pid()), (std::set<std::string>{"0", "1", "2", "3"}));
+  // 4: the shell's own descriptor for the signals it waits for, which no
+  // command gets (the "ls" below).
+  EXPECT_EQ(OpenDescriptors(shell_.Pid()), (std::set<std::string>{"0", "1", "2", "3", "4"}));
   const std::string line =
       "echo \"[$LC_ALL|$JAVA_TOOL_OPTIONS$JDK_JAVA_OPTIONS$_JAVA_OPTIONS]\"; ls /proc/$$/fd | "
       "tr '\\n' ' '";

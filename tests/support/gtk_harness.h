@@ -189,6 +189,23 @@ inline gtkview::WindowViewGtk* ViewOf(Window& w) {
   return dynamic_cast<gtkview::WindowViewGtk*>(w.view());
 }
 
+// The system on GTK from the build's program folder, with its main window
+// loaded and shown as the splash's timer leaves it; the editors' pages may
+// still be loading. False when the window did not come up on the screen.
+inline bool LoadRealMainWindow(HandlerTable& handlers, std::unique_ptr<GtkPlatform>& platform,
+                               std::unique_ptr<Runtime>& runtime) {
+  SetProgramFolder(UX_APP_DIR);
+  RegisterSystemHandlers(handlers);
+  platform = std::make_unique<GtkPlatform>();
+  runtime = std::make_unique<Runtime>(*platform, SystemForms(), handlers);
+  InitGlobals();
+  runtime->SetExitRoutine(&FreeGlobals);
+  runtime->Load("MainWindow");
+  runtime->Show("MainWindow", true);
+  GtkWindow* top = ViewOf(runtime->W("MainWindow"))->Toplevel();
+  return Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(top)); });
+}
+
 // Where the model says the unit is on the screen: the window's place plus
 // the lefts and tops of the unit and its parents; the middle of the unit.
 inline Point ModelCentre(Unit& unit) {

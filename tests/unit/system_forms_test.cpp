@@ -82,6 +82,7 @@ TEST(SystemFormsTest, WindowProperties) {
       {"PackageManagerWindow", 556, 536, Border::Fixed, false, true, true, true, true},
       {"SettingsWindow", 666, 418, Border::Fixed, true, true, true, true, true},
       {"ShortcutKeysWindow", 568, 441, Border::Fixed, false, true, true, true, true},
+      {"CloseQuestionDialog", 420, 176, Border::Fixed, true, false, true, false, true},
   };
   ASSERT_EQ(SystemForms().all().size(), std::size(rows));
   for (const Row& r : rows) {
@@ -114,6 +115,7 @@ TEST(SystemFormsTest, EveryEventBindingIsPresentAndNoOther) {
       {"MainWindow", "", E::Resized, "OnMainWindowResized"},
       {"MainWindow", "", E::Destroying, "OnMainWindowClosing"},
       {"MainWindow", "", E::GotFocus, "OnMainWindowGotFocus"},
+      {"MainWindow", "", E::CloseAsked, "OnMainWindowCloseAsked"},
       {"MainWindow", "按钮EX1", E::Press, "OnTitleBarPressed"},
       {"MainWindow", "按钮EX1", E::DoubleClick, "OnTitleBarDoubleClick"},
       {"MainWindow", "标签EX20", E::Press, "OnTitleLabelPressed"},
@@ -184,6 +186,10 @@ TEST(SystemFormsTest, EveryEventBindingIsPresentAndNoOther) {
       {"SplashWindow", "计时", E::Tick, "OnSplashTimer"},
       {"ToastWindow", "时钟1", E::Tick, "OnToastTimer"},
 
+      {"CloseQuestionDialog", "按钮EX1", E::Click, "OnCloseQuestionSaveButton"},
+      {"CloseQuestionDialog", "按钮EX2", E::Click, "OnCloseQuestionDiscardButton"},
+      {"CloseQuestionDialog", "按钮EX3", E::Click, "OnCloseQuestionStayButton"},
+      {"CloseQuestionDialog", "按钮EX17", E::Click, "OnCloseQuestionStayButton"},
       {"StartDialog", "", E::Created, "OnStartDialogCreated"},
       {"StartDialog", "按钮_立即充值", E::Click, "OnStartDialogNewTile"},
       {"StartDialog", "按钮_立即充值1", E::Click, "OnStartDialogOpenTile"},
