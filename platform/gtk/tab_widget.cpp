@@ -15,11 +15,16 @@ class TabWidget : public UnitWidget {
   explicit TabWidget(Unit& unit) : UnitWidget(unit), notebook_(gtk_notebook_new()) {
     GtkNotebook* notebook = GTK_NOTEBOOK(notebook_);
     gtk_widget_set_can_focus(notebook_, FALSE);
+    // A narrow window gives the notebook less room than its six titles ask
+    // for, and GTK complains at each size: with arrows, and titles that may
+    // shrink (a long class name on the editor page), it needs little room.
+    gtk_notebook_set_scrollable(notebook, TRUE);
     syncing_ = true;
     for (int page = 1; page <= unit.PageCount(); ++page) {
       GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
       gtk_widget_show(content);
       GtkWidget* title = gtk_label_new(nullptr);
+      gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
       gtk_notebook_append_page(notebook, content, title);
     }
     syncing_ = false;

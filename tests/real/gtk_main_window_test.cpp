@@ -127,24 +127,6 @@ TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTh
 
 // ---------------------------------------------------------------- states of the main window
 
-// What xdotool prints, run while the GUI thread goes on.
-std::string XdoOutput(const std::string& args) {
-  std::string out;
-  std::atomic<bool> done{false};
-  std::thread user([&] {
-    if (FILE* p = popen(("xdotool " + args).c_str(), "r")) {
-      char buf[256];
-      while (fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-    }
-    done = true;
-  });
-  Pump([&] { return done.load(); }, 30000);
-  user.join();
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 GdkPixbuf* ScreenPixels(const GdkRectangle& r);
 double Differing(GdkPixbuf* a, GdkPixbuf* b);
 

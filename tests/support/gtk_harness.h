@@ -1,5 +1,6 @@
-// What the GTK tests share: a private X display per test process (and a
-// window manager when UX_TEST_WINDOW_MANAGER names one), turning the main
+// What the GTK tests share: a private X display per test process (of the
+// size UX_TEST_SCREEN gives, and with a window manager when
+// UX_TEST_WINDOW_MANAGER names one), turning the main
 // loop until a state holds, real input through xdotool, and where a unit
 // stands and what it shows on the screen.
 #pragma once
@@ -70,8 +71,10 @@ class PrivateDisplay {
       close(fds[0]);
       // Xvfb picks a free display and writes its number to the pipe.
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      // UX_TEST_SCREEN gives another screen (a laptop's 1366x768x24).
+      const char* size = getenv("UX_TEST_SCREEN");
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+             size && *size ? size : "1600x1000x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -179,6 +182,24 @@ inline bool Xdo(const std::string& args) {
   Pump([&] { return done.load(); }, 30000);
   user.join();
   return status == 0;
+}
+
+// What xdotool prints, run while the GUI thread goes on.
+inline std::string XdoOutput(const std::string& args) {
+  std::string out;
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    if (FILE* p = popen(("xdotool " + args).c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    done = true;
+  });
+  Pump([&] { return done.load(); }, 30000);
+  user.join();
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
 }
 
 struct Point {
