@@ -15,6 +15,8 @@ void TranslateSourceEditor();
 void OnTranslateTimer();
 // An editor's page was loaded again, empty.
 void NoteEditorReloaded(const CodeEditorPage* editor);
+// The editors go (at exit): the notes of reloaded ones go with them.
+void ForgetReloadedEditors();
 void OnToolbarSwapSidesButton();
 
 void RegisterTranslateHandlers(HandlerTable& table);
