@@ -7,15 +7,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "forms/forms.h"
-#include "ide/globals.h"
-#include "ide/system_handlers.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/runtime/window_model.h"
@@ -91,49 +87,17 @@ std::string Show(const GdkRectangle& r) {
          std::to_string(r.height);
 }
 
-class GtkWindowFitTest : public ::testing::Test {
+class GtkWindowFitTest : public RealMainWindowTest {
  protected:
   void SetUp() override {
-    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    SetProgramFolder(UX_APP_DIR);
-    RegisterSystemHandlers(handlers_);
-    platform_ = std::make_unique<GtkPlatform>();
-    runtime_ = std::make_unique<Runtime>(*platform_, SystemForms(), handlers_);
-    InitGlobals();
-    runtime_->SetExitRoutine(&FreeGlobals);
-    runtime_->Load("MainWindow");
-    runtime_->Show("MainWindow", true);
-    main_ = &runtime_->W("MainWindow");
-    ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
-    // The start-up toast (no network here) would lie over the window.
-    Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    RealMainWindowTest::SetUp();
+    if (!platform_) return;
     area_ = platform_->PrimaryWorkArea();
-    xid_ = XdoOutput("search --name '^Ux Java'");
-    ASSERT_FALSE(xid_.empty());
-    ASSERT_EQ(xid_.find('\n'), std::string::npos) << xid_;
-  }
-
-  void TearDown() override {
-    if (!runtime_) return;
-    if (runtime_->IsLoaded("MainWindow")) runtime_->Destroy("MainWindow");
-    Pump([&] { return !runtime_->IsLoaded("MainWindow"); });
-    runtime_.reset();
-    platform_.reset();
-    Settle(50);
-  }
-
-  GtkWindow* Top() { return ViewOf(*main_)->Toplevel(); }
-
-  GdkRectangle RealWindow() {
-    GdkRectangle r{0, 0, 0, 0};
-    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(Top())), &r.x, &r.y);
-    r.width = gtk_widget_get_allocated_width(GTK_WIDGET(Top()));
-    r.height = gtk_widget_get_allocated_height(GTK_WIDGET(Top()));
-    return r;
   }
 
   // The real window stands at r, the model knows it, and the layout has
-  // run with that size down to the tab control's notebook.
+  // run with that size down to the tab control's notebook (which is never
+  // given less than its minimum).
   bool WindowAt(const Rect& r) {
     const GdkRectangle w = RealWindow();
     if (w.x != r.left || w.y != r.top || w.width != r.width || w.height != r.height) return false;
@@ -141,7 +105,10 @@ class GtkWindowFitTest : public ::testing::Test {
         main_->height() != r.height || main_->U("选择夹EX1").width() != r.width - 51)
       return false;
     GtkWidget* notebook = FindNotebook(ViewOf(*main_)->WidgetOf(main_->U("选择夹EX1"))->outer());
-    return notebook && gtk_widget_get_allocated_width(notebook) == r.width - 51;
+    if (!notebook) return false;
+    int minimum = 0;
+    gtk_widget_get_preferred_width(notebook, &minimum, nullptr);
+    return gtk_widget_get_allocated_width(notebook) == std::max(r.width - 51, minimum);
   }
 
   // Restored: the form's size, or the work area's where that is smaller,
@@ -185,22 +152,33 @@ class GtkWindowFitTest : public ::testing::Test {
     return done;
   }
 
-  // Two clicks on one button within the double-click time make a double
-  // click, which the window buttons do not take: the user's next click
-  // comes later.
-  bool Click(const char* unit) {
+  static std::string UnitUnder(GdkWindow* window) {
+    gpointer widget = nullptr;
+    if (window) gdk_window_get_user_data(window, &widget);
+    gtkview::UnitWidget* u = widget ? gtkview::UnitWidget::Of(GTK_WIDGET(widget)) : nullptr;
+    return u ? LocalToUtf8(u->unit().name()) : "no unit";
+  }
+
+  // A click on the unit, once the pointer is over it and not over what
+  // lies below or above it. Two clicks on one button within the
+  // double-click time make a double click, which the window buttons do not
+  // take: the user's next click comes later.
+  void Click(const char* unit) {
     int doubleClickMs = 400;
     g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
     Settle(doubleClickMs + 100);
-    return Xdo(MoveTo(ModelCentre(main_->U(unit))) + " click 1");
+    ASSERT_TRUE(Xdo(MoveTo(ModelCentre(main_->U(unit)))));
+    GdkWindow* own = gtk_widget_get_window(ViewOf(*main_)->WidgetOf(main_->U(unit))->outer());
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkWindow* under = nullptr;
+    ASSERT_TRUE(Pump([&] {
+      under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+      return under == own;
+    }, 5000)) << LocalToUtf8(unit) << " lies below " << UnitUnder(under);
+    ASSERT_TRUE(Xdo("click 1"));
   }
 
-  std::unique_ptr<GtkPlatform> platform_;
-  HandlerTable handlers_;
-  std::unique_ptr<Runtime> runtime_;
-  Window* main_ = nullptr;
   Rect area_;
-  std::string xid_;
 };
 
 TEST_F(GtkWindowFitTest, OpensMaximisesAndRestoresInsideTheWorkArea) {
@@ -209,12 +187,12 @@ TEST_F(GtkWindowFitTest, OpensMaximisesAndRestoresInsideTheWorkArea) {
       << area_.height;
   ExpectUnitsOnScreen("opened");
 
-  ASSERT_TRUE(Click("按钮EX18"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX18"));
   ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized && WindowAt(area_); }))
       << "maximised at " << Show(RealWindow());
   ExpectUnitsOnScreen("maximised");
 
-  ASSERT_TRUE(Click("按钮EX18"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX18"));
   ASSERT_TRUE(Pump([&] { return Restored(); })) << "restored at " << Show(RealWindow());
   ExpectUnitsOnScreen("restored");
 }
@@ -250,19 +228,19 @@ TEST_F(GtkWindowFitTest, TheWindowButtonsTakeClicksInANarrowWindow) {
   // The group lies over the toolbar at this width.
   ASSERT_LT(main_->U("分组框EX1").left() + 22, 38 + 8 * 61);
 
-  ASSERT_TRUE(Click("按钮EX18"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX18"));
   ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Maximized && WindowAt(area_); }));
-  ASSERT_TRUE(Click("按钮EX18"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX18"));
   ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Normal; }));
   ASSERT_TRUE(Pump([&] { return WindowAt({main_->left(), main_->top(), kNarrow, 600}); }));
 
-  ASSERT_TRUE(Click("按钮EX19"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX19"));
   ASSERT_TRUE(Pump([&] { return main_->state() == WindowState::Minimized; }));
   runtime_->Load("MainWindow");
   ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
   ASSERT_TRUE(Pump([&] { return WindowAt({main_->left(), main_->top(), kNarrow, 600}); }));
 
-  ASSERT_TRUE(Click("按钮EX17"));
+  ASSERT_NO_FATAL_FAILURE(Click("按钮EX17"));
   EXPECT_TRUE(Pump([&] { return !runtime_->IsLoaded("MainWindow"); }));
 }
 

@@ -271,4 +271,54 @@ inline GtkWidget* FirstLabel(GtkWidget* widget) {
   return found;
 }
 
+
+// The real main window, loaded and shown as start-up does, with no network
+// (the start-up toast has gone); destroyed again after the test.
+class RealMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    SetProgramFolder(UX_APP_DIR);
+    RegisterSystemHandlers(handlers_);
+    platform_ = std::make_unique<GtkPlatform>();
+    runtime_ = std::make_unique<Runtime>(*platform_, SystemForms(), handlers_);
+    InitGlobals();
+    runtime_->SetExitRoutine(&FreeGlobals);
+    runtime_->Load("MainWindow");
+    runtime_->Show("MainWindow", true);
+    main_ = &runtime_->W("MainWindow");
+    ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
+    Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    xid_ = XdoOutput("search --name '^Ux Java'");
+    ASSERT_FALSE(xid_.empty());
+    ASSERT_EQ(xid_.find('\n'), std::string::npos) << xid_;
+  }
+
+  void TearDown() override {
+    if (!runtime_) return;
+    runtime_->Destroy("MainWindow");
+    Pump([&] { return !runtime_->IsLoaded("MainWindow"); });
+    runtime_.reset();
+    platform_.reset();
+    Settle(50);
+  }
+
+  GtkWindow* Top() { return ViewOf(*main_)->Toplevel(); }
+
+  // Where the window really is on the screen, and its size.
+  GdkRectangle RealWindow() {
+    GdkRectangle r{0, 0, 0, 0};
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(Top())), &r.x, &r.y);
+    r.width = gtk_widget_get_allocated_width(GTK_WIDGET(Top()));
+    r.height = gtk_widget_get_allocated_height(GTK_WIDGET(Top()));
+    return r;
+  }
+
+  std::unique_ptr<GtkPlatform> platform_;
+  HandlerTable handlers_;
+  std::unique_ptr<Runtime> runtime_;
+  Window* main_ = nullptr;
+  std::string xid_;  // the X window, for xdotool
+};
+
 }  // namespace ux::gtktest

@@ -2,6 +2,7 @@
 // the clock, the window states and the hover balloon.
 #include "ide/chrome.h"
 
+#include <ostream>
 #include <string>
 
 #include "support/system_fixture.h"
@@ -193,13 +194,14 @@ TEST_F(ChromeTest, EscClosesEveryWindowButTheMainOne) {
   }
 }
 
-
 // Screens and their work areas (what panels leave), and where the main
 // window opens and restores on each.
 struct FitCase {
   const char* name;
   Rect screen, area, restored;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Show(const Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
