@@ -10,7 +10,11 @@
 // is the reference, measured in the same run: the machines are shared and
 // noisy.
 //
-//   ux_bench_console_flood [line bytes [seconds [memory guard MB]]]
+//   ux_bench_console_flood [line bytes|star [seconds [memory guard MB]]]
+//
+// "star" prints "*" without end and never a line feed (print, not println),
+// the commonest endless loop after the println one. Lines are built when the
+// program starts, so they may be longer than a string constant can be.
 //
 // The guard presses Stop early when the memory grows past it, so a build
 // whose console keeps everything does not take the machine.
@@ -51,7 +55,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Lines of 100 bytes by default (99 characters and "\n"; a few more once
-// the counter passes 8 digits); the first argument asks for others.
+// the counter passes 8 digits); the first argument asks for others. 0: the
+// endless line of stars.
 std::size_t g_lineBytes = 100;
 double g_floodSeconds = 60;
 double g_guardMb = 2500;
@@ -81,13 +86,15 @@ long RssKb() {
 }
 
 // The Chinese source: an endless loop of println calls of ASCII lines
-// (fixed letters and a counter).
+// (fixed letters, built at run time, and a counter), or of print("*").
 ux::Text FloodSource() {
-  std::string fixed;
-  for (int i = 0; fixed.size() < g_lineBytes - 8; ++i) fixed += static_cast<char>('a' + i % 26);
-  return "类 Flood{\r\n    主方法{\r\n        长整型 i = 1000000；\r\n        普通循环(真){\r\n"
-         "            输出换行(\"" +
-         fixed + "\" + i)；\r\n            i++；\r\n        }\r\n    }\r\n}";
+  if (g_lineBytes == 0)
+    return "类 Flood{\r\n    主方法{\r\n        普通循环(真){\r\n"
+           "            输出(\"*\")；\r\n        }\r\n    }\r\n}";
+  return "类 Flood{\r\n    主方法{\r\n        String fixed = \"abcdefghijklmnopqrstuvwxyz\".repeat(" +
+         std::to_string(g_lineBytes / 26 + 1) + ").substring(0, " + std::to_string(g_lineBytes - 8) +
+         ")；\r\n        长整型 i = 1000000；\r\n        普通循环(真){\r\n"
+         "            输出换行(fixed + i)；\r\n            i++；\r\n        }\r\n    }\r\n}";
 }
 
 // Counts the lookups of the left editor's frame: the translation tick makes
@@ -377,7 +384,9 @@ void PrintWatch(const char* what, const Watch& w, double seconds, int leftLookup
 
 int main(int argc, char** argv) {
   if (argc > 1)
-    g_lineBytes = std::clamp<std::size_t>(std::strtoul(argv[1], nullptr, 10), 20, 100000);
+    g_lineBytes = std::strcmp(argv[1], "star") == 0
+                      ? 0
+                      : std::clamp<std::size_t>(std::strtoul(argv[1], nullptr, 10), 20, 1000000);
   if (argc > 2) g_floodSeconds = std::clamp(std::atof(argv[2]), 5.0, 600.0);
   if (argc > 3) g_guardMb = std::max(std::atof(argv[3]), 100.0);
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -556,8 +565,12 @@ int main(int argc, char** argv) {
     const double steadySeconds = std::chrono::duration<double>(r.last - r.steady).count();
     const double ideRate =
         steadySeconds > 0 ? Mb(static_cast<double>(r.bytes - r.atSteady)) / steadySeconds : 0;
-    std::printf("A program printing lines of %zu bytes without end, %.0f s into the console\n",
-                g_lineBytes, g_floodSeconds);
+    if (g_lineBytes == 0)
+      std::printf("A program printing \"*\" without end and without a line feed, %.0f s into the console\n",
+                  g_floodSeconds);
+    else
+      std::printf("A program printing lines of %zu bytes without end, %.0f s into the console\n",
+                  g_lineBytes, g_floodSeconds);
     for (const PipeFigures* p : {&refBefore, &refAfter})
       std::printf(
           "  reference (%s), java into a pipe read and dropped for %.0f s: first byte after "

@@ -1,6 +1,7 @@
 #include "editor/code_editor_page.h"
 
 #include <optional>
+#include <string>
 
 #include "editor/page_link.h"
 #include "platform/text/files.h"
@@ -170,6 +171,21 @@ bool CodeEditorPage::TakeModifiedFlag() {
   if (!frame) return false;
   if (frame->ElementText(page::kElementId).value_or(Text()) != page::kModifiedMark) return false;
   frame->RunScript(Text(page::kEmptyElementSnippet));
+  return true;
+}
+
+bool PutBackReportedText(CodeEditorPage& editor) {
+  WebFrame* frame = FindWebFrame(editor.hostWindow, editor.webFrame);
+  const EditorPageLink* link = frame ? EditorLinkOf(*frame) : nullptr;
+  const std::optional<Text> text = link ? link->ReportedText() : std::nullopt;
+  if (!text) return false;
+  // Read before the set: the set moves the cursor, and the page reports it.
+  const Text line = std::to_string(link->ReportedLine());
+  const Text column = std::to_string(link->ReportedColumn());
+  frame->AwaitPage();
+  frame->RunScript(FillSetTemplate(*text));
+  Text cursor = ReplaceAll(page::kCursorTemplate, page::kCursorLinePlaceholder, line);
+  frame->RunScript(ReplaceAll(cursor, page::kCursorColumnPlaceholder, column));
   return true;
 }
 

@@ -59,6 +59,11 @@ class CodeEditorPage {
   WebFrame* EditorFrame() const;
 };
 
+// Gives an editor whose page was loaded again the text and cursor its page
+// last reported, once the new page has its editor. False when its page had
+// reported no text.
+bool PutBackReportedText(CodeEditorPage& editor);
+
 // A file:// address for a path of the local code page, percent-encoded.
 Text FileUrl(const Text& localPath);
 

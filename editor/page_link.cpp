@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "editor/page_snippets.h"
 #include "platform/web/page_text.h"
@@ -24,6 +25,24 @@ void EditorPageLink::Changed() {
 
 bool EditorPageLink::Heard(PageMessage message) {
   if (message.list) {
+    // The editor's own text and cursor: nothing the program reads from the
+    // page changes with them.
+    const std::string* head = message.StringAt(0);
+    if (head && *head == page::kTextReport) {
+      if (message.items.size() > 1)
+        if (auto* text = std::get_if<std::string>(&message.items[1]))
+          reportedText_ = std::move(*text);
+      return false;
+    }
+    if (head && *head == page::kCursorReport) {
+      const double* line = message.NumberAt(1);
+      const double* column = message.NumberAt(2);
+      if (line && column && *line >= 1 && *column >= 1) {
+        reportedLine_ = static_cast<int>(*line);
+        reportedColumn_ = static_cast<int>(*column);
+      }
+      return false;
+    }
     // A change: the report, the element's id, the report's number and the
     // element's new text.
     const std::string* report = message.StringAt(0);
@@ -79,8 +98,17 @@ void EditorPageLink::TextRead(std::string_view id, const Text& text) {
   if (known != watched_.end()) known->second = text;
 }
 
+std::optional<Text> EditorPageLink::ReportedText() const {
+  if (!reportedText_) return std::nullopt;
+  return PageTextToLocal(*reportedText_);
+}
+
+const EditorPageLink* EditorLinkOf(const WebFrame& frame) {
+  return dynamic_cast<const EditorPageLink*>(frame.pageListener());
+}
+
 bool EditorReady(const WebFrame& frame) {
-  const auto* link = dynamic_cast<const EditorPageLink*>(frame.pageListener());
+  const EditorPageLink* link = EditorLinkOf(frame);
   return link && link->Ready();
 }
 

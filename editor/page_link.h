@@ -26,6 +26,13 @@ class EditorPageLink : public PageListener {
   // True once the page has said that its editor exists.
   bool Ready() const { return ready_; }
 
+  // The editor's text and cursor as the page last reported them. They
+  // outlive the page: an editor whose page process ended is given them
+  // back. No text before the page has reported one.
+  std::optional<Text> ReportedText() const;
+  int ReportedLine() const { return reportedLine_; }
+  int ReportedColumn() const { return reportedColumn_; }
+
   std::string_view Channel() const override;
   bool Heard(PageMessage message) override;
   void PageGone() override;
@@ -51,7 +58,15 @@ class EditorPageLink : public PageListener {
   // The elements the page reports the changes of, each with its text as
   // read since its last change (none when it has to be read again).
   std::map<std::string, std::optional<Text>, std::less<>> watched_;
+  // As the page gave it (UTF-8, its own line breaks): it changes with every
+  // key, and is brought into the code page only when it is wanted.
+  std::optional<std::string> reportedText_;
+  int reportedLine_ = 1;
+  int reportedColumn_ = 1;
 };
+
+// The link of a frame an editor page was loaded into; nullptr for others.
+const EditorPageLink* EditorLinkOf(const WebFrame& frame);
 
 // True once the frame's page has said that its editor exists; false for a
 // frame no editor page was loaded into. Asks the page nothing, so it never

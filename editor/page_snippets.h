@@ -22,6 +22,11 @@ inline constexpr std::string_view kReadyReport = "ready";
 inline constexpr std::string_view kWatchReport = "watch ";
 inline constexpr std::string_view kChangedReport = "changed";
 inline constexpr std::string_view kReportCountScript = "String(window.uxReports)";
+// With every change of the editor the list: the text report and the
+// editor's whole text; with every move of its cursor: the cursor report,
+// the line and the column.
+inline constexpr std::string_view kTextReport = "text";
+inline constexpr std::string_view kCursorReport = "cursor";
 
 // What the page writes into the element on every change of the editor.
 inline constexpr std::string_view kModifiedMark = "文档被修改";
@@ -60,6 +65,17 @@ inline constexpr std::string_view kSetPlaceholder = "#插入文本";
 // Between two lines of the text put into the set template: close the
 // string, next array element, open the next string.
 inline constexpr std::string_view kLineSeparator = "',\r\n'";
+
+// Puts the cursor at a line and column and scrolls it into view, the two
+// numbers in place of the placeholders.
+inline constexpr std::string_view kCursorTemplate =
+    "require(['vs/editor/editor.main'], function () {\r\n"
+    "\t\tvar p = { lineNumber: #行, column: #列 };\r\n"
+    "\t\tvscode.setPosition(p);\r\n"
+    "\t\tvscode.revealPositionInCenterIfOutsideViewport(p);\r\n"
+    "\t});";
+inline constexpr std::string_view kCursorLinePlaceholder = "#行";
+inline constexpr std::string_view kCursorColumnPlaceholder = "#列";
 
 inline constexpr std::string_view kWordWrapOnSnippet =
     "\trequire(['vs/editor/editor.main'], function () {\r\n"

@@ -1,12 +1,13 @@
 #include "ide/projects.h"
 
 #include "editor/code_editor_page.h"
+#include "editor/page_link.h"
 #include "ide/globals.h"
 #include "ide/toast.h"
-#include "platform/text/files.h"
 #include "platform/runtime/handlers.h"
-#include "platform/web/web_frame.h"
 #include "platform/runtime/window_model.h"
+#include "platform/text/files.h"
+#include "platform/web/web_frame.h"
 #include "translate/driver.h"
 #include "translate/text_between.h"
 
@@ -82,6 +83,12 @@ Text ReadProjectText(const Text& path, bool* cutShort) {
   return text;
 }
 
+Text TextToSave(const Text& editorText) {
+  constexpr std::string_view kOpenedLine = "\r\n";
+  if (!editorText.starts_with(kOpenedLine)) return editorText;
+  return editorText.substr(kOpenedLine.size());
+}
+
 void ShowEditorPage(const Text& title) {
   M("外形框1").SetShown(true);
   M("外形框2").SetShown(true);
@@ -111,17 +118,29 @@ void OnStartDialogOpenTile() { OpenProject(OpenedFrom::StartDialogTile); }
 namespace {
 
 void ReloadEndedPage(CodeEditorPage* editor) {
-  // The left editor is empty from now on: what the user types into it is
-  // not the project's text, and must not be saved over it.
-  if (editor == g_leftEditor) g_editorsHoldProject = false;
   WebFrame* frame = FindWebFrame(editor->hostWindow, editor->webFrame);
   if (!frame) return;
+  // A page given up keeps its text in the link all the same, for the save.
   if (!frame->Reload(Ui().loop().NowMs())) {
     ShowToast(kEditorGivenUp);
     return;
   }
-  NoteEditorReloaded(editor);
   ShowToast(kEditorReloaded);
+  // Back with what the page last reported: the open project stays the
+  // editor's, less the keys typed after that report.
+  PutBackReportedText(*editor);
+  NoteEditorReloaded(editor);
+}
+
+// The left editor's text; for a page that ended for good, the text it last
+// reported, which is what the user last saw.
+Text LeftEditorText() {
+  const WebFrame* frame = FindWebFrame(g_leftEditor->hostWindow, g_leftEditor->webFrame);
+  if (frame && frame->GivenUp()) {
+    const EditorPageLink* link = EditorLinkOf(*frame);
+    return link ? link->ReportedText().value_or(Text()) : Text();
+  }
+  return g_leftEditor->GetText();
 }
 
 }  // namespace
@@ -140,10 +159,8 @@ void SaveProject() {
     ShowToast(kNotSaved);
     return;
   }
-  g_workText = g_leftEditor->GetText();
-  // An editor holding the project always has at least the line the open put
-  // before it; the empty text means the page could not be read, or the user
-  // emptied it.
+  g_workText = TextToSave(LeftEditorText());
+  // The empty text means the page could not be read, or the user emptied it.
   const bool written =
       !g_workText.empty() && !g_projectCutShort && ReplaceFileSafely(g_projectFilePath, g_workText);
   // Only once the file is on the disk.

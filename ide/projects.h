@@ -17,6 +17,13 @@ class HandlerTable;
 // file held a zero byte, so that the text is less than the file.
 Text ReadProjectText(const Text& path, bool* cutShort = nullptr);
 
+// What a save writes of the left editor's text. An open or a create puts
+// the project below one empty line of the editor (it appends to a cleared
+// editor); that line is not the project's and is left out, so open and save
+// give the file back byte for byte. A blank line the user typed stays: only
+// the one line is taken.
+Text TextToSave(const Text& editorText);
+
 // Shows the editor page of the main window (both editor boxes, page 3 of
 // the tab control) and names it. Making the page current raises no event.
 void ShowEditorPage(const Text& title);
@@ -31,10 +38,11 @@ void NoteOtherTextInEditors();
 // the translation of the right one.
 void NoteSourceSideSwapped();
 bool EditorsHoldProject();
-// The process behind an editor's page ended. The page is loaded again,
-// empty, and the user is told; a project in the left editor is unbound. A
-// page that ends a fourth time within a minute stays empty, and the user is
-// told once that it will not come back.
+// The process behind an editor's page ended. The page is loaded again with
+// the text and cursor it last reported, and the user is told; a project in
+// the left editor stays bound. A page that ends a fourth time within a
+// minute stays gone, and the user is told once that it will not come back;
+// a save then writes the text the left page last reported.
 void OnLeftEditorPageEnded();
 void OnRightEditorPageEnded();
 void OnLabEditorPageEnded();

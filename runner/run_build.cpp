@@ -110,6 +110,7 @@ void BuildToCompileFolder() {
   SendShellCommand(lines.compile);
   SendShellCommand(lines.changeFolder);
   SendShellCommand(lines.start);
+  BuildStartedInShell();
   Pause(1000);
   DeleteWhenShellFinished(lines.compile, lines.sourceFile);
   OpenFolder(folder);

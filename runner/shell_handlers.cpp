@@ -44,8 +44,14 @@ class ShellConsole {
   // what it shows.
   void StartShell(bool emptyConsole);
   // Stop without its test and its toast: the shell and everything it
-  // started end, and the files waiting for its lines go.
+  // started end, what it printed and the console has not shown yet goes,
+  // and the files waiting for its lines go.
   void EndShell();
+
+  // A build has sent its lines to the shell now running.
+  void BuildStarted() { built_ = true; }
+  // What a build started (the compiler, the program) still runs.
+  bool BuildRunning() const { return built_ && g_shell && !g_shell->Idle(); }
 
   // The main window has gone: no shell is started again until the console
   // is opened anew.
@@ -82,6 +88,7 @@ class ShellConsole {
   std::vector<std::weak_ptr<ConsoleFeed>> held_;  // feeds whose delivery waits for the hold
   std::vector<PendingDelete> pendingDeletes_;
   bool closed_ = false;
+  bool built_ = false;  // a build since the shell started
 };
 
 ShellConsole& Console() {
@@ -145,6 +152,14 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
       released_ = true;
     }
     wake_.notify_all();
+  }
+
+  // After Stop: what was read and not yet shown goes, rather than reach the
+  // console after the program has gone.
+  void Discard() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch_.clear();
+    waiting_ = 0;
   }
 
   // GUI thread. The next batch waits a frame's time from when the loop has
@@ -237,8 +252,11 @@ void ShellConsole::StartShell(bool emptyConsole) {
 
 void ShellConsole::EndShell() {
   // A reader waiting for room in the feed goes on, so Stop can end it.
-  if (auto feed = feed_.lock()) feed->ReleaseReader();
+  std::shared_ptr<ConsoleFeed> feed = feed_.lock();
+  if (feed) feed->ReleaseReader();
   if (g_shell) g_shell->Stop();
+  if (feed) feed->Discard();
+  built_ = false;
   DeleteAllPending();
 }
 
@@ -311,8 +329,11 @@ void DeleteWhenShellFinished(const Text& line, const std::string& fileSystemPath
   Console().DeleteWhenFinished(line, fileSystemPath);
 }
 
+void BuildStartedInShell() { Console().BuildStarted(); }
+
+// A program that build started is ended as a run's is.
 void StopRunningProgram() {
-  if (g_runState != kRunStateRan) {
+  if (g_runState != kRunStateRan && !Console().BuildRunning()) {
     ShowToast("没 有 正 在 运 行 的 程 序 哦 !");
     return;
   }

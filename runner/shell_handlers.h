@@ -19,6 +19,8 @@ void SendShellCommand(const Text& line);
 // would read their lines as its input), it is ended as Stop ends it,
 // without a toast, and a new one takes its place.
 void UseIdleShell();
+// Build has sent its lines: until they are done, Stop ends them.
+void BuildStartedInShell();
 void StopRunningProgram();
 void OnMainWindowClosing();
 

@@ -13,7 +13,8 @@ void TranslateSourceEditor();
 // the other editor, and so is the source into an editor whose page was
 // loaded again, once that page has its editor.
 void OnTranslateTimer();
-// An editor's page was loaded again, empty.
+// An editor's page was loaded again: the other editor of the source is
+// filled anew from the source, whatever its page last reported.
 void NoteEditorReloaded(const CodeEditorPage* editor);
 // The editors go (at exit): the notes of reloaded ones go with them.
 void ForgetReloadedEditors();

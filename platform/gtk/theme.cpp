@@ -214,7 +214,7 @@ std::string ToUtf8(std::string_view local) {
   if (!whole.empty() || local.empty()) return whole;
   std::string out;
   for (std::size_t i = 0; i < local.size();) {
-    const std::size_t n = CharLength(local, i);
+    const std::size_t n = Gb18030CharLength(local, i);
     const std::string piece = LocalToUtf8(local.substr(i, n));
     out += piece.empty() ? "\xEF\xBF\xBD" : piece;
     i += n;

@@ -42,10 +42,16 @@ var window = this;
 
   var editor = null;
   var listeners = [];
+  var cursorListeners = [];
   var text = '';
   var options = {};
+  var position = { lineNumber: 1, column: 1 };
   function changed() {
     for (var i = 0; i < listeners.length; i++) listeners[i]({});
+  }
+  function moved(p) {
+    position = { lineNumber: p.lineNumber, column: p.column };
+    for (var i = 0; i < cursorListeners.length; i++) cursorListeners[i]({ position: position });
   }
   function createEditor(element, opts) {
     if (editor) return editor;
@@ -58,6 +64,13 @@ var window = this;
       updateOptions: function (o) { for (var k in o) options[k] = o[k]; },
       onDidChangeModelContent: function (fn) {
         listeners.push(fn);
+        return { dispose: function () {} };
+      },
+      getPosition: function () { return position; },
+      setPosition: function (p) { moved(p); },
+      revealPositionInCenterIfOutsideViewport: function () {},
+      onDidChangeCursorPosition: function (fn) {
+        cursorListeners.push(fn);
         return { dispose: function () {} };
       },
       layout: function () {},
@@ -105,6 +118,13 @@ var window = this;
       text = v;
       changed();
       return null;
+    },
+    moveCursor: function (line, column) {
+      if (editor) moved({ lineNumber: Number(line), column: Number(column) });
+      return null;
+    },
+    cursor: function () {
+      return editor ? position.lineNumber + ':' + position.column : null;
     },
     option: function (name) {
       return Object.prototype.hasOwnProperty.call(options, name) ? String(options[name]) : null;
@@ -378,6 +398,12 @@ bool ScriptFrame::HasEditor() { return CallHelper("hasEditor", {}).has_value(); 
 Text ScriptFrame::EditorText() { return Utf8ToLocal(CallHelper("editorText", {}).value_or("")); }
 
 void ScriptFrame::TypeText(const Text& text) { CallHelper("type", {LocalToUtf8(text)}); }
+
+void ScriptFrame::MoveCursor(int line, int column) {
+  CallHelper("moveCursor", {std::to_string(line), std::to_string(column)});
+}
+
+Text ScriptFrame::EditorCursor() { return CallHelper("cursor", {}).value_or(""); }
 
 Text ScriptFrame::EditorOption(std::string_view name) {
   return Utf8ToLocal(CallHelper("option", {LocalToUtf8(name)}).value_or(""));

@@ -6,7 +6,8 @@
 //     and defines the global monaco when the list names the editor module;
 //   - monaco.editor.create(element, options) giving the one editor of the
 //     page: getValue, setValue, updateOptions, onDidChangeModelContent over a
-//     plain text model (kept as given, line breaks included);
+//     plain text model (kept as given, line breaks included), and a cursor
+//     (getPosition, setPosition, onDidChangeCursorPosition);
 //   - monaco.languages with CompletionItemKind.Text and
 //     registerCompletionItemProvider, whose providers tests can query;
 //   - document.getElementById for the elements the page gives an id, each
@@ -64,6 +65,10 @@ class ScriptFrame : public WebFrame {
   Text EditorText();
   // Replaces the editor's text as typing would, raising the change event.
   void TypeText(const Text& text);
+  // Moves the editor's cursor as a click would, raising its event; where
+  // the cursor is, as "line:column".
+  void MoveCursor(int line, int column);
+  Text EditorCursor();
   // The value of an editor option given at creation or since, as text.
   Text EditorOption(std::string_view name);
 

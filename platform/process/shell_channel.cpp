@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -150,8 +151,11 @@ bool ShellChannel::DrainOutput(const Receiver& receiver, const std::atomic<bool>
   while (!stop) {
     ssize_t n = read(output_.get(), buf, sizeof buf);
     if (n > 0) {
-      std::string piece =
-          decoder_.Feed(UpToZero(std::string_view(buf, static_cast<std::size_t>(n))));
+      // A zero byte (a Java char array never filled) would end the text
+      // where the console takes it: it shows as a blank. It is never part
+      // of a longer UTF-8 character.
+      std::replace(buf, buf + n, '\0', ' ');
+      std::string piece = decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
       if (!piece.empty() && receiver) receiver(std::move(piece));
       continue;
     }

@@ -81,10 +81,11 @@ class ShellChannel {
   bool AllLinesFinished() const;
 
   // Reads the output pipe until it is empty, handing each read, converted,
-  // to the receiver: one piece per read of at most kPieceSize bytes, cut at
-  // its first zero byte; a character cut between two reads comes whole with
-  // the later piece, and bytes that are no UTF-8 become U+FFFD. A piece
-  // that is empty after the cut and the conversion is not handed over.
+  // to the receiver: one piece per read of at most kPieceSize bytes, a zero
+  // byte in it turned into a blank; a character cut between two reads comes
+  // whole with the later piece, and bytes that are no UTF-8 (and characters
+  // the converter cannot take) become U+FFFD. A piece that is empty after
+  // the conversion is not handed over.
   // True when the output has ended (a read returned nothing or failed);
   // false when the pipe is empty for now, or once `stop` is set.
   bool DrainOutput(const Receiver& receiver, const std::atomic<bool>& stop);

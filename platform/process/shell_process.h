@@ -45,10 +45,11 @@ class ShellProcess {
     std::string program;
     // Output of the shell and of the programs it runs, in the order read,
     // in the local code page: one piece per read of at most kPieceSize
-    // bytes, cut at its first zero byte and converted; a character cut
+    // bytes, a zero byte turned into a blank, converted; a character cut
     // between two reads comes whole with the later piece, and bytes that
-    // are no UTF-8 become U+FFFD. A piece that is empty after the cut and
-    // the conversion is not handed over.
+    // are no UTF-8 (and characters the converter cannot take) become
+    // U+FFFD. A piece that is empty after the conversion is not handed
+    // over.
     Receiver onOutput;
     // Each line the shell has finished (its command has ended), without
     // CR LF, in the local code page as it was written. A line's report

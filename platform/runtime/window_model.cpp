@@ -41,7 +41,7 @@ bool UiAvailable() { return g_ui != nullptr; }
 Unit::Unit(Window* window, const UnitForm& form)
     : window_(window),
       form_(form),
-      text_(form.text),
+      text_(form.keepBytes),
       shown_(form.shown),
       left_(form.left),
       top_(form.top),
@@ -49,42 +49,27 @@ Unit::Unit(Window* window, const UnitForm& form)
       height_(form.height),
       interval_(form.interval),
       pageTitles_(form.pageTitles),
-      checked_(form.checked) {}
+      checked_(form.checked) {
+  text_.Assign(form.text);
+}
 
 void Unit::Notify(UnitChange what) {
   if (window_ && window_->view_) window_->view_->UnitChanged(*this, what);
 }
 
-const Text& Unit::text() const {
-  if (textStart_ > 0) {
-    text_.erase(0, textStart_);
-    textStart_ = 0;
-  }
-  return text_;
-}
+const Text& Unit::text() const { return text_.str(); }
 
 void Unit::SetText(const Text& text) {
-  // A copy in place of the old text: a box emptied after a flood gives its
-  // memory back.
-  const std::size_t keep = form_.keepBytes;
-  if (keep > 0 && text.size() > keep)
-    Text(text, KeptTailStart(text, keep)).swap(text_);
-  else
-    Text(text).swap(text_);
-  textStart_ = 0;
+  text_.Assign(text);
   Notify(UnitChange::Caption);
 }
 
 void Unit::AppendText(const Text& piece) {
-  text_ += piece;
+  const std::string_view dropped = text_.Append(piece);
   WindowView* view = window_ ? window_->view_.get() : nullptr;
-  if (view) view->TextAppended(*this, piece);
-  const std::size_t keep = form_.keepBytes;
-  if (keep == 0 || text_.size() - textStart_ <= keep) return;
-  const std::size_t cut = KeptTailStart(text_, keep, textStart_);
-  if (view) view->TextDropped(*this, std::string_view(text_).substr(textStart_, cut - textStart_));
-  textStart_ = cut;
-  if (textStart_ >= keep) text();
+  if (!view) return;
+  view->TextAppended(*this, piece);
+  if (!dropped.empty()) view->TextDropped(*this, dropped);
 }
 
 void Unit::SetShown(bool shown) {

@@ -15,6 +15,7 @@
 
 #include "platform/runtime/event_loop.h"
 #include "platform/runtime/form.h"
+#include "platform/text/kept_text.h"
 #include "platform/runtime/handlers.h"
 #include "platform/web/web_frame.h"
 #include "platform/runtime/window_view.h"
@@ -35,7 +36,7 @@ class Unit {
   int page() const { return form_.page; }
 
   // A box that keeps only its newest text (the form's keepBytes) lets older
-  // text go from the front (KeptTailStart), whether set or appended.
+  // text go from the front (KeptText), whether set or appended.
   const Text& text() const;
   void SetText(const Text& text);
   void AppendText(const Text& piece);  // edit boxes: at the end
@@ -78,10 +79,7 @@ class Unit {
   Text initialFolder;
 
   // Views report what the user did, without echo back to them.
-  void TextEditedByUser(const Text& text) {
-    text_ = text;
-    textStart_ = 0;
-  }
+  void TextEditedByUser(const Text& text) { text_.AssignAll(text); }
   void CheckedByUser(bool checked) { checked_ = checked; }
 
  private:
@@ -92,11 +90,7 @@ class Unit {
   Window* window_;
   const UnitForm form_;
   Unit* parent_ = nullptr;
-  // The text is text_ from textStart_ on: text that leaves the front of a
-  // bounded box stays in text_ until as much has left as is kept, so an
-  // append costs what it adds, not what the box holds.
-  mutable Text text_;
-  mutable std::size_t textStart_ = 0;
+  KeptText text_;
   bool shown_;
   int left_, top_, width_, height_;
   int interval_;

@@ -103,27 +103,11 @@ Text ReplaceAll(std::string_view text, std::string_view from, std::string_view t
   return out;
 }
 
-namespace {
-
 std::size_t Gb18030CharLength(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   if (byte(i) < 0x81 || byte(i) == 0xFF || i + 1 >= text.size()) return 1;
   if (byte(i + 1) >= 0x30 && byte(i + 1) <= 0x39) return 4;
   return 2;
-}
-
-}  // namespace
-
-std::size_t KeptTailStart(std::string_view text, std::size_t keep, std::size_t from) {
-  if (text.size() - from <= keep) return from;
-  const std::size_t lowest = text.size() - keep;
-  // A line feed that is the last byte would keep nothing.
-  const std::size_t lf = text.find('\n', lowest - 1);
-  if (lf != std::string_view::npos && lf + 1 < text.size()) return lf + 1;
-  const std::size_t before = text.rfind('\n', lowest - 1);
-  std::size_t i = before == std::string_view::npos ? from : std::max(from, before + 1);
-  while (i < lowest) i += Gb18030CharLength(text, i);
-  return std::min(i, text.size());
 }
 
 Text UpToZero(std::string_view bytes) {
@@ -313,7 +297,32 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
+// Valid UTF-8 in the local code page. The C library's converter rejects a
+// few characters that GB18030 has codes for: each such character becomes
+// U+FFFD alone, and the text around it stays.
+Text ValidUtf8ToLocal(std::string_view utf8) {
+  Text whole = Utf8ToLocal(utf8);
+  if (!whole.empty() || utf8.empty()) return whole;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  Text out;
+  while (p < end) {
+    const auto n = static_cast<std::size_t>(std::max(Utf8Sequence(p, end), 1));
+    const Text one = Utf8ToLocal(std::string_view(reinterpret_cast<const char*>(p), n));
+    out += one.empty() ? kReplacement : std::string_view(one);
+    p += n;
+  }
+  return out;
+}
+
 }  // namespace
+
+Text Utf8ToLocalReplacing(std::string_view utf8) {
+  Utf8StreamToLocal stream;
+  Text out = stream.Feed(utf8);
+  out += stream.Finish();
+  return out;
+}
 
 Text Utf8StreamToLocal::Feed(std::string_view utf8) {
   std::string joined;
@@ -329,8 +338,8 @@ Text Utf8StreamToLocal::Feed(std::string_view utf8) {
   const unsigned char* run = begin;  // start of the valid bytes not yet converted
   auto flush = [&](const unsigned char* upTo) {
     if (upTo > run)
-      out += Utf8ToLocal(std::string_view(reinterpret_cast<const char*>(run),
-                                          static_cast<std::size_t>(upTo - run)));
+      out += ValidUtf8ToLocal(std::string_view(reinterpret_cast<const char*>(run),
+                                               static_cast<std::size_t>(upTo - run)));
   };
   const unsigned char* p = begin;
   while (p < end) {

@@ -39,14 +39,10 @@ inline bool ContainsText(std::string_view text, std::string_view needle) {
 // the inserted text is never searched again. An empty from changes nothing.
 Text ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-// Where the newest part of a text begins when at most keep bytes of it are
-// kept (0-based): just after a line feed, or, when the last keep bytes hold
-// no line break, at the first character that begins within them. A line
-// feed is never part of a longer character, so the walk to a character's
-// start begins at the last one; from is a character start no later than
-// the cut (0, or an earlier cut). Characters are those of GB18030: one
-// byte, two, or four when the second byte is a digit.
-std::size_t KeptTailStart(std::string_view text, std::size_t keep, std::size_t from = 0);
+// Length of the GB18030 character that begins at byte i: one byte, two, or
+// four when the second byte is a digit; a lead byte that ends the text
+// counts one, a four-byte character cut short still counts four.
+std::size_t Gb18030CharLength(std::string_view text, std::size_t i);
 
 // The text up to its first zero byte (the whole text when it has none).
 Text UpToZero(std::string_view bytes);
@@ -55,6 +51,10 @@ Text UpToZero(std::string_view bytes);
 // string that is not valid from end to end converts to the empty text.
 std::string Utf8ToLocal(std::string_view utf8);
 std::string LocalToUtf8(std::string_view local);
+
+// UTF-8 in the local code page as Utf8StreamToLocal converts a whole stream:
+// what does not convert becomes U+FFFD, and the rest stays.
+Text Utf8ToLocalReplacing(std::string_view utf8);
 
 // True when the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
@@ -66,7 +66,8 @@ std::string LocalToUtf8OrAsIs(std::string_view local);
 // A stream of UTF-8 (what programs print) converted into the local code page
 // piece by piece: a character cut between two pieces comes whole with the
 // later one, and bytes that are no UTF-8 become U+FFFD, one for each
-// maximal broken sequence, so what comes out is always a valid text.
+// maximal broken sequence, so what comes out is always a valid text. A
+// character the converter cannot take becomes U+FFFD too, alone.
 class Utf8StreamToLocal {
  public:
   Text Feed(std::string_view utf8);

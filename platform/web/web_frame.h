@@ -69,6 +69,8 @@ class WebFrame {
     LoadPageAgain();
     return true;
   }
+  // True once Reload has refused: the page is gone for good.
+  bool GivenUp() const { return givenUp_; }
 
  protected:
   virtual void LoadPageAgain() = 0;

@@ -27,12 +27,14 @@
 #include "forms/forms.h"
 #include "ide/examples.h"
 #include "ide/globals.h"
+#include "ide/projects.h"
 #include "ide/system_handlers.h"
 #include "ide/toast.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/web_frame_gtk.h"
 #include "platform/gtk/window_view_gtk.h"
+#include "platform/process/shell_process.h"
 #include "platform/runtime/event_hold.h"
 #include "platform/runtime/window_model.h"
 #include "platform/text/files.h"
@@ -488,6 +490,32 @@ TEST_F(GtkMainWindowStatesTest, TheToastClosesByItselfAfterItsTime) {
 // A toast over the editors stays above every window the program opens
 // while it is shown, the topmost ones too, and when it closes the editors
 // show again where it was.
+// The commonest endless loop after the println one: "*" printed without end
+// and never a line feed. The window takes the click on 结束 and the program
+// ends.
+TEST_F(GtkMainWindowStatesTest, AClickOnStopEndsAProgramPrintingOneLineWithoutEnd) {
+  g_leftEditor->Clear();
+  g_leftEditor->AppendText(
+      "类 Stars{\r\n    主方法{\r\n        普通循环(真){ 输出(\"*\")； }\r\n    }\r\n}");
+  ASSERT_TRUE(Pump(
+      [&] { return g_rightEditor->GetText().find("System.out.print(\"*\")") != Text::npos; }));
+  ASSERT_TRUE(Press("按钮EX6"));
+  Unit& console = main_->U("编辑框EX1");
+  ASSERT_TRUE(Pump(
+      [&] {
+        const Text& t = console.text();
+        return t.size() > 20000 && t.find_first_not_of('*', t.size() - 10000) == Text::npos;
+      },
+      120000))
+      << console.text().substr(0, 2000);
+  const pid_t shell = g_shell->Pid();
+  ASSERT_FALSE(ux::testing::LiveInSession(shell).empty());
+  ASSERT_TRUE(Press("按钮EX8"));
+  EXPECT_TRUE(Pump([&] { return !g_shell->Running(); }, 60000));
+  EXPECT_TRUE(Pump([&] { return ux::testing::LiveInSession(shell).empty(); }, 30000));
+  EXPECT_EQ(g_runState, "开始");
+}
+
 TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShowsAgain) {
   const std::string prefix = shots_ + "/" + (UnderWindowManager() ? "wm_" : "") + "toast_";
   auto save = [&](GdkPixbuf* p, const std::string& name) {
@@ -608,39 +636,145 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
   g_object_unref(editor);
 }
 
-// Killed from outside, each page process takes its editors down, and each
-// comes back through the program's handlers with the toast: the source
-// empty, the Java side filled again at the next tick.
-TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBack) {
-  const Text java = g_rightEditor->GetText();
-  ASSERT_NE(java.find("public class"), Text::npos);
+// A project of the test's own: the bytes in a file of a temporary folder,
+// which goes with it.
+struct TempProject {
+  TempProject(const char* name, const Text& bytes)
+      : folder(Utf8ToLocal(g_get_tmp_dir()) + "/ux_工程_" + std::to_string(getpid())),
+        path(folder + "/" + name + ".ux") {
+    MakeDirectory(folder);
+    EXPECT_TRUE(WriteWholeFile(path, bytes));
+  }
+  ~TempProject() { std::filesystem::remove_all(FileSystemPath(folder)); }
+  const Text folder;
+  const Text path;
+};
+
+// Opens the file from the home page's link, choosing it in the file chooser
+// as a user would, once the chooser shows.
+void OpenFromHomeLink(const Text& path) {
+  struct Choice {
+    std::string file;
+    int tries = 0;
+    bool done = false;
+  } choice{FileSystemPath(path)};
+  const guint timer = g_timeout_add(
+      100,
+      +[](gpointer data) -> gboolean {
+        auto* c = static_cast<Choice*>(data);
+        GtkWidget* chooser = nullptr;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* l = all; l && !chooser; l = l->next)
+          if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            chooser = GTK_WIDGET(l->data);
+        g_list_free(all);
+        if (!chooser) return G_SOURCE_CONTINUE;
+        // Selected once the chooser has loaded the file's folder.
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), c->file.c_str());
+        gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        const bool selected = chosen && c->file == chosen;
+        g_free(chosen);
+        if (!selected && ++c->tries < 600) return G_SOURCE_CONTINUE;
+        gtk_dialog_response(GTK_DIALOG(chooser),
+                            selected ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        c->done = true;
+        return G_SOURCE_REMOVE;
+      },
+      &choice);
+  OnHomeOpenProjectLink();
+  if (!choice.done) g_source_remove(timer);
+  EXPECT_TRUE(choice.done) << "no file chooser came";
+}
+
+// Killed from outside after typing, each page process takes its editors
+// down, and each comes back through the program's handlers with the toast
+// and the text its page last reported: the source as typed, the project
+// still open for Ctrl+S, the Java side as it was.
+TEST_F(GtkMainWindowStatesTest, EditorsWhosePageProcessEndedComeBackWithTheirText) {
+  const Text example =
+      ReadWholeFile(UX_SOURCE_DIR "/data/Routine/我的第一个Java程序/我的第一个Java程序.ux");
+  ASSERT_FALSE(example.empty());
+  const TempProject project("Kept", example);
+  const Text& path = project.path;
+  OpenFromHomeLink(path);
+  ASSERT_TRUE(Pump([&] { return g_leftEditor->GetText() == "\r\n" + example; }, 30000));
+
+  // Typed at the end of the source; the page reports it.
+  GdkRectangle clip, seen;
+  const GdkRectangle frame = LayoutRect(Pane{"LeftEditorHost", "网页框", "外形框1"}, &clip);
+  ASSERT_TRUE(gdk_rectangle_intersect(&frame, &clip, &seen));
+  ASSERT_TRUE(Xdo(MoveTo({seen.x + seen.width / 2, seen.y + seen.height - 60}) + " click 1"));
+  ASSERT_TRUE(Xdo("key ctrl+End"));
+  ASSERT_TRUE(Xdo("type --delay 80 //kept"));
+  const Text typed = "\r\n" + example + "//kept";
+  WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
+  WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
+  ASSERT_TRUE(left && right);
+  ASSERT_TRUE(Pump([&] { return EditorLinkOf(*left)->ReportedText() == typed; }, 20000))
+      << LocalToUtf8(EditorLinkOf(*left)->ReportedText().value_or("(none)"));
+  Text java;
+  ASSERT_TRUE(
+      Pump([&] { return (java = g_rightEditor->GetText()).find("//kept") != Text::npos; }, 20000));
+  // The cursor after the typed text, on the last line.
+  const EditorPageLink* link = EditorLinkOf(*left);
+  const int line = link->ReportedLine(), column = link->ReportedColumn();
+  ASSERT_GT(line, 1);
+  ASSERT_GT(column, 6);
+
+  // A page loaded again has lost what was set in the page before.
+  for (WebFrame* f : {left, right}) f->RunScript("window.uxBefore = true");
+  auto samePage = [](WebFrame* f) {
+    f->RunScript("document.getElementById('xmldoc').innerText = window.uxBefore ? 'old' : 'new'");
+    const Text answer = f->ElementText("xmldoc").value_or("");
+    f->RunScript("document.getElementById('xmldoc').innerText = ''");
+    return answer == "old";
+  };
+  ASSERT_TRUE(samePage(left));
+  ASSERT_TRUE(samePage(right));
   auto toast = [&] {
     return runtime_->IsLoaded("ToastWindow") ? runtime_->U("ToastWindow", "标签EX2").text() : "";
   };
-  auto ready = [&] {
-    WebFrame* left = FindWebFrame("LeftEditorHost", "网页框");
-    WebFrame* right = FindWebFrame("RightEditorHost", "网页框");
-    return left && right && EditorReady(*left) && EditorReady(*right);
-  };
-  bool sourceCame = false, javaCame = false;
+  auto ready = [&] { return EditorReady(*left) && EditorReady(*right); };
   for (pid_t pid : ux::testing::PageProcesses()) {
     ASSERT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     // A page process of a window an earlier test closed says nothing.
     if (!Pump([&] { return toast() == "编 辑 器 出 错 , 已 重 新 载 入"; }, 10000)) continue;
     ASSERT_TRUE(Pump(ready, 120000));
-    if (g_leftEditor->GetText().empty()) {
-      sourceCame = true;
-      EXPECT_EQ(g_rightEditor->GetText(), java);
-      OnHomeExampleFirstProgram();  // the source again, for the other process
-      ASSERT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
-    } else {
-      javaCame = true;
-      EXPECT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
-    }
   }
-  EXPECT_TRUE(sourceCame);
-  EXPECT_TRUE(javaCame);
+  EXPECT_FALSE(samePage(left));
+  EXPECT_FALSE(samePage(right));
+  EXPECT_EQ(g_leftEditor->GetText(), typed);
+  EXPECT_TRUE(
+      Pump([&] { return link->ReportedLine() == line && link->ReportedColumn() == column; }, 10000))
+      << link->ReportedLine() << ":" << link->ReportedColumn() << " instead of " << line << ":"
+      << column;
+  EXPECT_TRUE(Pump([&] { return g_rightEditor->GetText() == java; }, 10000));
+
+  // Ctrl+S in the editor writes what was typed, without the open's line.
+  ASSERT_TRUE(Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000));
+  ASSERT_TRUE(Xdo(MoveTo({seen.x + seen.width / 2, seen.y + seen.height - 60}) + " click 1"));
+  ASSERT_TRUE(Xdo("key ctrl+s"));
+  EXPECT_TRUE(Pump([&] { return ReadWholeFile(path) == example + "//kept"; }, 10000))
+      << LocalToUtf8(ReadWholeFile(path));
+  EXPECT_EQ(toast(), "保 存 成 功 !");
+}
+
+// Open and Ctrl+S in the real editor page give a project back byte for
+// byte, cycle after cycle, a blank line of its own at its start included.
+TEST_F(GtkMainWindowStatesTest, OpenAndSaveGiveAProjectBackByteForByte) {
+  const Text bytes = "\r\n" + ReadWholeFile(UX_SOURCE_DIR "/data/Routine/打印图形/打印图形.ux");
+  const TempProject project("RoundTrip", bytes);
+  const Text& path = project.path;
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    OpenFromHomeLink(path);
+    ASSERT_TRUE(Pump([&] { return g_leftEditor->GetText() == "\r\n" + bytes; }, 30000));
+    // Something else in the file: only the save puts the bytes back.
+    ASSERT_TRUE(WriteWholeFile(path, "x"));
+    OnSaveHotkey();
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+  }
 }
 
 // ---------------------------------------------------------------- typing under each input module

@@ -108,6 +108,8 @@ class GtkViewTest : public ::testing::Test {
             .On(E::Click, "check click"),
         MakeUnit("console", K::EditEx).At(200, 10, 210, 120).Multiline().ReadOnly(),
         MakeUnit("tail", K::EditEx).At(200, 230, 210, 60).Multiline().ReadOnly().KeepNewest(64),
+        // Editable, as the console is.
+        MakeUnit("rows", K::EditEx).At(10, 175, 180, 115).Multiline().KeepNewest(3000),
         // Hidden at first and listed first: once shown it still lies below.
         MakeUnit("under", K::Label)
             .At(200, 150, 120, 40)
@@ -690,6 +692,96 @@ TEST_F(GtkViewTest, ListItemsCheckBoxesAndAppendedText) {
     EXPECT_EQ(tailShown(), LocalToUtf8(tail.text())) << tail.text();
   }
   EXPECT_EQ(tail.text(), longLine.substr(longLine.size() - 64));
+}
+
+// The text a text view shows, as its unit holds it: without the row breaks
+// that split an overlong line; and the longest row.
+struct ShownRows {
+  std::string text;
+  int longestRow = 0;
+};
+ShownRows RowsOf(GtkTextView* view) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextTag* rowBreak =
+      gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), "row-break");
+  ShownRows shown;
+  GtkTextIter at;
+  gtk_text_buffer_get_start_iter(buffer, &at);
+  for (; !gtk_text_iter_is_end(&at); gtk_text_iter_forward_char(&at)) {
+    if (gtk_text_iter_starts_line(&at))
+      shown.longestRow = std::max(shown.longestRow, gtk_text_iter_get_chars_in_line(&at));
+    if (rowBreak && gtk_text_iter_has_tag(&at, rowBreak)) continue;
+    const gunichar c = gtk_text_iter_get_char(&at);
+    char utf8[6];
+    shown.text.append(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+  }
+  return shown;
+}
+
+// A line without end is shown in rows, so the view never lays out more
+// than a row at a time; the unit and what a copy gives keep the line whole,
+// and the view shows what the unit holds after every append, every drop
+// and every edit of the user's.
+TEST_F(GtkViewTest, AnOverlongLineShowsInRowsAndCopiesWhole) {
+  Window& w = Open("Widgets");
+  Unit& rows = w.U("rows");
+  GtkTextView* view = GTK_TEXT_VIEW(WidgetOf("Widgets", "rows")->FocusTarget());
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  auto agree = [&](const char* what) {
+    const ShownRows shown = RowsOf(view);
+    EXPECT_EQ(shown.text, LocalToUtf8(rows.text())) << what;
+    EXPECT_LE(shown.longestRow, 1001) << what;  // a row and its line end
+  };
+
+  // 2,500 characters of one line, pieces as a pipe gives them.
+  Text line;
+  for (int i = 0; i < 2500; ++i) line += static_cast<char>('0' + i % 10);
+  for (std::size_t at = 0; at < line.size(); at += 260) rows.AppendText(line.substr(at, 260));
+  Settle(100);
+  agree("a long line");
+  EXPECT_GE(gtk_text_buffer_get_line_count(buffer), 3);
+
+  // A four-byte character split between two pieces; two-byte ones too.
+  const Text four = "\x95\x32\x82\x36";
+  rows.AppendText("中" + four.substr(0, 2));
+  rows.AppendText(four.substr(2) + "\xD6");
+  rows.AppendText("\xD0\n");
+  Settle(100);
+  agree("split characters");
+  EXPECT_EQ(rows.text().substr(rows.text().size() - 9), "中" + four + "中\n");
+
+  // The user types while what left the unit still waits to leave the view
+  // (the pieces and the drop go in at the next turn of the loop).
+  rows.AppendText(line);
+  rows.AppendText(line.substr(0, 700));
+  GtkTextIter end;
+  gtk_text_buffer_get_end_iter(buffer, &end);
+  gtk_text_buffer_insert_interactive(buffer, &end, "typed", -1, TRUE);
+  Settle(100);
+  agree("an edit while a drop waits");
+
+  // A copy of the whole, and the selection a middle click pastes, give the
+  // unit's text, without the row breaks.
+  GtkTextIter start;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_select_range(buffer, &start, &end);
+  ASSERT_GT(rows.text().size(), 2500u);
+  for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY}) {
+    GtkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(view), selection);
+    if (selection == GDK_SELECTION_CLIPBOARD) {
+      gtk_clipboard_set_text(clipboard, "", 0);
+      g_signal_emit_by_name(view, "copy-clipboard");
+    }
+    gchar* copied = gtk_clipboard_wait_for_text(clipboard);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::string(copied), LocalToUtf8(rows.text()));
+    g_free(copied);
+  }
+
+  rows.AppendText("x\ny");
+  Settle(100);
+  agree("an append after the edit");
+  EXPECT_EQ(rows.text(), "y");
 }
 
 // A unit shown after its window was drawn keeps its place in the stacking:

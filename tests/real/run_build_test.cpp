@@ -258,6 +258,9 @@ TEST_F(RunBuildTest, StopEndsTheProgramAndEverythingTheShellStarted) {
     const std::vector<ProcessInfo> started = JavaStarted();
     ASSERT_FALSE(started.empty());
     Stop();
+    // What was read before Stop and not shown yet does not come after it.
+    const Text shown = Console();
+    EXPECT_FALSE(PollFor([&] { return Console() != shown; }, 1000)) << c.what;
     EXPECT_FALSE(g_shell->Running());
     EXPECT_TRUE(NoneAlive(started));
     EXPECT_TRUE(LiveInSession(shell).empty());
@@ -266,6 +269,33 @@ TEST_F(RunBuildTest, StopEndsTheProgramAndEverythingTheShellStarted) {
     EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
     clock().AdvanceBy(3000);  // the toast goes
   }
+}
+
+// Build runs the program too: Stop ends it as it ends a run's, and has
+// nothing to end once what build started has finished.
+TEST_F(RunBuildTest, StopEndsAProgramThatBuildStartedWhileItRuns) {
+  Source(Printer("Done", "done"));
+  Press("按钮EX5");
+  ASSERT_TRUE(ConsoleShows("done\n"));
+  ASSERT_TRUE(PollFor([&] { return g_shell->Idle(); }));
+  Stop();
+  EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
+  EXPECT_TRUE(g_shell->Running());
+  clock().AdvanceBy(3000);  // the toast goes
+
+  Source(kPrintsWithoutEnd);
+  Press("按钮EX5");
+  EXPECT_EQ(g_runState, "开始");
+  const pid_t shell = g_shell->Pid();
+  const std::vector<ProcessInfo> started = JavaStarted();
+  ASSERT_FALSE(started.empty());
+  Stop();
+  EXPECT_FALSE(ui().IsLoaded("ToastWindow"));
+  EXPECT_FALSE(g_shell->Running());
+  EXPECT_TRUE(NoneAlive(started));
+  EXPECT_TRUE(LiveInSession(shell).empty());
+  Stop();
+  EXPECT_EQ(ToastText(), "没 有 正 在 运 行 的 程 序 哦 !");
 }
 
 // What the program started in a session of its own ends with it, by Stop

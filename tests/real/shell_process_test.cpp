@@ -494,12 +494,11 @@ TEST_F(ShellTest, ShellThatEndedByItself) {
   EXPECT_FALSE(ProcessExists(pid));
 }
 
-TEST_F(ShellTest, ZeroByteCutsItsPiece) {
+TEST_F(ShellTest, AZeroByteShowsAsABlankAndTheRestOfItsPieceArrives) {
   StartShell();
-  Send("printf 'A%sB\\0C%sD\\n' 1 2");
-  ASSERT_GE(console_.WaitForFinished("printf 'A%sB\\0C%sD\\n' 1 2"), 0);
-  EXPECT_NE(console_.Text().find("A1B"), std::string::npos) << console_.Text();
-  EXPECT_EQ(console_.Text().find("C2D"), std::string::npos) << console_.Text();
+  Send("printf 'A%sB\\0C%sD\\n' 1 2; echo after");
+  ASSERT_GE(console_.WaitForFinished("printf 'A%sB\\0C%sD\\n' 1 2; echo after"), 0);
+  EXPECT_NE(console_.Text().find("A1B C2D\nafter\n"), std::string::npos) << console_.Text();
 }
 
 TEST_F(ShellTest, PiecesAreAtMost260Bytes) {

@@ -122,9 +122,14 @@ TEST_F(NewProjectTest, CreateWithAndWithoutAProjectFolder) {
     EXPECT_EQ(RightFrame().EditorText(), "");
     EXPECT_EQ(ToastText(), "");
   }
-  // The next tick translates it, and save writes over the new file.
+  // The next tick translates it, and save writes over the new file: at once,
+  // the file as it was created, without the empty line above it in the
+  // editor; after a change, the change.
   clock().AdvanceBy(1000);
   EXPECT_NE(RightFrame().EditorText(), "");
+  ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
+  EXPECT_EQ(ToastText(), "保 存 成 功 !");
+  EXPECT_EQ(ReadWholeFile(e + "old/Hello.ux"), "类 Hello{\r\n    主方法{\r\n\r\n    }\r\n}");
   LeftFrame().TypeText("类 Hello{ 改过 }");
   ui().UserEvent("MainWindow", "按钮EX7", EventKind::Press);
   EXPECT_EQ(ToastText(), "保 存 成 功 !");

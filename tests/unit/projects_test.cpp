@@ -227,7 +227,7 @@ TEST_F(ProjectsTest, ALargeFileOpensAndSavesWhole) {
   ASSERT_EQ(g_className, "Big");
   PressSave();
   EXPECT_EQ(ToastText(), "保 存 成 功 !");
-  EXPECT_EQ(ReadWholeFile(path), "\r\n" + big);
+  EXPECT_EQ(ReadWholeFile(path), big);
 
   // The same size without a class is refused at once.
   const Text nameless = Project("nameless.ux", Text(10 * 1024 * 1024, 'x'));
@@ -268,10 +268,66 @@ TEST_F(ProjectsTest, SaveWritesTheSourceEditorOnlyOnTheEditorPage) {
     EXPECT_EQ(ReadWholeFile(path), typed);  // typed over the whole editor text
     EXPECT_EQ(g_workText, typed);
   }
-  // Opened and saved at once: one more empty line at the start.
+  // Opened and saved at once: the file as it was.
   OpenFromHome(path);
   PressSave();
-  EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第2次 }");
+  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第2次 }");
+}
+
+// Open and save give a project's file back byte for byte, cycle after
+// cycle: the six examples copied as projects, and projects that begin with
+// blank lines of their own. Of the editor's text only the empty line the
+// open put above the project is left out; what the user typed stays.
+TEST_F(ProjectsTest, OpenAndSaveGiveTheFileBackByteForByte) {
+  Start();
+  struct File {
+    Text name;
+    Text bytes;
+  };
+  std::vector<File> files;
+  for (const auto& entry : fs::directory_iterator(UX_SOURCE_DIR "/data/Routine")) {
+    const Text name = Utf8ToLocal(entry.path().filename().string());
+    files.push_back({name, ReadWholeFile(Utf8ToLocal(entry.path().string()) + "/" + name + ".ux")});
+    ASSERT_NE(files.back().bytes, "") << name;
+  }
+  ASSERT_EQ(files.size(), 6u);
+  files.push_back({"BlankFirst", "\r\n" + kHello});
+  files.push_back({"TwoBlanksFirst", "\r\n\r\n" + kHello});
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const Text path = Project((f.name + ".ux").c_str(), f.bytes);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      OpenFromHome(path);
+      ASSERT_EQ(g_projectFilePath, path);
+      ToastGone();
+      PressSave();
+      EXPECT_EQ(ToastText(), kSaved);
+      EXPECT_EQ(ReadWholeFile(path), f.bytes) << cycle;
+    }
+  }
+
+  // What the user makes of the top of the editor after an open, as the
+  // editor then holds it (the open's line included), and what is saved.
+  const Text path = Project("Hello.ux", kHello);
+  const struct {
+    const char* what;
+    Text editor;
+    Text saved;
+  } edits[] = {
+      {"a blank line typed above", "\r\n\r\n" + kHello, "\r\n" + kHello},
+      {"the open's line deleted", kHello, kHello},
+      {"text typed on the open's line", "// 注释\r\n" + kHello, "// 注释\r\n" + kHello},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    ASSERT_TRUE(WriteWholeFile(path, kHello));
+    OpenFromHome(path);
+    LeftFrame().TypeText(e.editor);
+    ToastGone();
+    PressSave();
+    EXPECT_EQ(ToastText(), kSaved);
+    EXPECT_EQ(ReadWholeFile(path), e.saved);
+  }
 }
 
 // A project where a Chinese desktop keeps files: folders named in Chinese
@@ -519,7 +575,8 @@ TEST_F(ProjectsTest, APageEndedDuringAWaitIsLoadedAgainAfterIt) {
   clock().AdvanceBy(0);
   EXPECT_TRUE(LeftFrame().HasEditor());
   EXPECT_EQ(ToastText(), kEditorReloaded);
-  EXPECT_FALSE(EditorsHoldProject());
+  EXPECT_EQ(LeftFrame().EditorText(), "\n" + ReplaceAll(kHello, "\r\n", "\n"));
+  EXPECT_TRUE(EditorsHoldProject());
 }
 
 // Each page is loaded again at most three times in a minute; the fourth end
@@ -567,41 +624,59 @@ TEST_F(ProjectsTest, APageThatKeepsEndingIsLoadedAgainThreeTimesAMinute) {
   }
 }
 
-// A page comes back empty when its process ends: a project in the left
-// editor is no longer what the editor holds.
-TEST_F(ProjectsTest, AnEditorWhosePageProcessEndedComesBackEmptyAndTheUserIsTold) {
+// A page whose process ends comes back with the text and cursor it last
+// reported: the Java side with its Java, the source with what was typed,
+// the project still open for save. Given up after the fourth end in a
+// minute, the left page is gone, and save writes what it last reported.
+TEST_F(ProjectsTest, AnEditorWhosePageProcessEndedComesBackWithItsText) {
   Start();
   const Text path = Project("Hello.ux", kHello);
   OpenFromHome(path);
-  LeftFrame().TypeText("类 Hello{ 第一版 }");
+  // Quotes and a backslash: the text goes back into the page as a script.
+  const Text typed = "类 Hello{\r\n    主方法{ 输出换行(\"第一版 \\\\ 'x'\")； }\r\n}";
+  LeftFrame().TypeText(typed);
+  LeftFrame().MoveCursor(2, 9);
+  clock().AdvanceBy(1000);
+  const Text java = RightFrame().EditorText();
+  ASSERT_NE(java.find("第一版"), Text::npos);
 
   RightFrame().EndPageProcess();
   EXPECT_EQ(ToastText(), kEditorReloaded);
-  EXPECT_TRUE(RightFrame().HasEditor());
-  // The left editor still holds the project.
-  ToastGone();
-  PressSave();
-  EXPECT_EQ(ToastText(), kSaved);
-  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第一版 }");
+  ASSERT_TRUE(RightFrame().HasEditor());
+  EXPECT_EQ(RightFrame().EditorText(), java);
 
   ToastGone();
   LeftFrame().EndPageProcess();
   EXPECT_EQ(ToastText(), kEditorReloaded);
   ASSERT_TRUE(LeftFrame().HasEditor());
-  EXPECT_EQ(LeftFrame().EditorText(), "");
-  // The editor works again; what is typed now is not the project's text.
-  LeftFrame().TypeText("类 Hello{ 半句");
-  clock().AdvanceBy(1000);
-  EXPECT_NE(RightFrame().EditorText().find("半句"), Text::npos);
+  EXPECT_EQ(LeftFrame().EditorText(), ReplaceAll(typed, "\r\n", "\n"));
+  EXPECT_EQ(LeftFrame().EditorCursor(), "2:9");
+  EXPECT_TRUE(LeftFrame().ScriptErrors().empty());
   ToastGone();
   PressSave();
-  EXPECT_EQ(ToastText(), kNotSaved);
-  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第一版 }");
+  EXPECT_EQ(ToastText(), kSaved);
+  EXPECT_EQ(ReadWholeFile(path), typed);
 
-  OpenFromHome(path);
+  // The editor works on: typed text reaches the Java side and the file.
+  LeftFrame().TypeText("类 Hello{ 第二版 }");
+  clock().AdvanceBy(1000);
+  EXPECT_NE(RightFrame().EditorText().find("第二版"), Text::npos);
+  ToastGone();
+  PressSave();
+  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第二版 }");
+
+  // Ended three more times within a minute: the fourth end gives it up.
+  for (int i = 0; i < 3; ++i) {
+    ToastGone();
+    LeftFrame().TypeText("类 Hello{ 第" + std::to_string(i + 3) + "版 }");
+    LeftFrame().EndPageProcess();
+  }
+  EXPECT_EQ(ToastText(), kEditorGivenUp);
+  EXPECT_FALSE(LeftFrame().HasEditor());
+  ToastGone();
   PressSave();
   EXPECT_EQ(ToastText(), kSaved);
-  EXPECT_EQ(ReadWholeFile(path), "\r\n类 Hello{ 第一版 }");
+  EXPECT_EQ(ReadWholeFile(path), "类 Hello{ 第5版 }");
 }
 
 TEST_F(ProjectsTest, AfterASwapOfSidesSaveNeverWritesTheTranslation) {

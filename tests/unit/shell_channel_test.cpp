@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,41 @@ TEST(ShellChannel, InputThePipeCannotTakeWaitsInOrderAndGoesWhenNobodyReads) {
   EXPECT_FALSE(channel.InputWaiting());
   EXPECT_FALSE(channel.Queue("more\r\n"));
   EXPECT_FALSE(channel.InputAllRead());
+}
+
+// A zero byte anywhere in what a program prints (a Java char array never
+// filled) shows as a blank, and every character after it arrives; other
+// control characters arrive as they are.
+TEST(ShellChannel, AZeroByteShowsAsABlankAndNothingAfterItIsLost) {
+  const std::string line = "ab" + kHelloUtf8 + "\tc\n";  // "ab你好\tc\n" in the code page
+  const std::string want = "ab你好\tc\n";
+  for (const char control : {'\0', '\x01', '\x1B', '\r', '\b'}) {
+    // At every place between two characters, and as a whole piece of them.
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+      if (at > 2 && at < 8 && (at - 2) % 3 != 0) continue;  // inside 你 or 好
+      std::string printed = line;
+      printed.insert(at, 1, control);
+      const std::size_t wantAt = at <= 2 ? at : at < 8 ? 2 + (at - 2) / 3 * 2 : at - 2;
+      std::string expected = want;
+      expected.insert(wantAt, 1, control == '\0' ? ' ' : control);
+      for (const std::string& bytes : {printed, std::string(300, control) + printed}) {
+        SCOPED_TRACE(testing::Message() << int(control) << " at " << at << ", " << bytes.size());
+        Pipe input(false), output(true), status(true);
+        const int programWrites = output.write.get();
+        ShellChannel channel;
+        channel.Open(std::move(input.write), std::move(output.read), std::move(status.read));
+        WriteAll(programWrites, bytes);
+        output.write.reset();
+        std::string got;
+        const std::atomic<bool> stop{false};
+        EXPECT_TRUE(channel.DrainOutput([&](std::string piece) { got += piece; }, stop));
+        const std::string lead = bytes.size() > printed.size()
+                                     ? std::string(300, control == '\0' ? ' ' : control)
+                                     : std::string();
+        EXPECT_EQ(got, lead + expected);
+      }
+    }
+  }
 }
 
 }  // namespace

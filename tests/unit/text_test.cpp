@@ -1,8 +1,11 @@
 // The texts in the local code page: finding, replacing, converting, and
 // keeping a console's newest bytes.
+#include "platform/text/kept_text.h"
 #include "platform/text/text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <iconv.h>
 
 namespace ux {
@@ -115,31 +118,82 @@ TEST(Conversion, EveryCharacterAsIconvConvertsIt) {
 
 // "\x95\x32\x82\x36" is one four-byte character; read two bytes at a time
 // it would look like two characters, the second starting at its third byte.
-TEST(KeptTailStart, CutsJustAfterALineFeedOrElseAtACharacterStart) {
+TEST(KeptText, CutsJustAfterALineFeedOrElseAtACharacterStart) {
   const std::string four = "\x95\x32\x82\x36";
   struct Case {
     const char* what;
-    std::string text;
-    std::size_t keep, from;
+    std::vector<std::string> pieces;
+    std::size_t keep;
     std::string kept;
   };
   const Case cases[] = {
-      {"fits", "ab\ncd", 5, 0, "ab\ncd"},
-      {"a whole line fits", "one\ntwo\nthree\n", 10, 0, "two\nthree\n"},
-      {"the next line start", "one\ntwo\nthree\n", 9, 0, "three\n"},
-      {"one line longer than the bound", "abcdefgh\n", 4, 0, "fgh\n"},
-      {"after the last line feed", "x\nabcdefgh", 4, 0, "efgh"},
-      {"two-byte characters", "中中中中", 5, 0, "中中"},
-      {"four-byte characters", four + four + four, 7, 0, four},
-      {"mixed, from a line feed", "ab\n" + four + "中" + four + "a", 8, 0, "中" + four + "a"},
-      {"from an earlier cut", "\xD0中中", 3, 1, "中"},
+      {"fits", {"ab\ncd"}, 5, "ab\ncd"},
+      {"a whole line fits", {"one\ntwo\nthree\n"}, 10, "two\nthree\n"},
+      {"the next line start", {"one\ntwo\nthree\n"}, 9, "three\n"},
+      {"one line longer than the bound", {"abcdefgh\n"}, 4, "fgh\n"},
+      {"after the last line feed", {"x\nabcdefgh"}, 4, "efgh"},
+      {"two-byte characters", {"中中中中"}, 5, "中中"},
+      {"four-byte characters", {four + four + four}, 7, four},
+      {"mixed, from a line feed", {"ab\n" + four + "中" + four + "a"}, 8, "中" + four + "a"},
+      // The walk starts at the last cut: from the text's start, 中 read as
+      // x's neighbour would be cut in two.
+      {"from an earlier cut", {"x中", "中"}, 3, "中"},
+      {"a line feed that came pieces ago", {"ab\ncd", "ef", "gh"}, 5, "defgh"},
+      {"a line feed that ends the piece", {"abc\nde", "fgh\n"}, 6, "defgh\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::size_t at = KeptTailStart(c.text, c.keep, c.from);
-    ASSERT_LE(at, c.text.size());
-    EXPECT_EQ(c.text.substr(at), c.kept);
+    KeptText kept(c.keep);
+    std::string all, dropped;
+    for (const std::string& piece : c.pieces) {
+      all += piece;
+      dropped += kept.Append(piece);
+    }
+    EXPECT_EQ(kept.str(), c.kept);
+    EXPECT_EQ(dropped + kept.str(), all);
+    if (c.pieces.size() == 1) {
+      KeptText assigned(c.keep);
+      assigned.Assign(all);
+      EXPECT_EQ(assigned.str(), c.kept);
+    }
   }
+}
+
+// An append looks at what it adds and at what leaves, never at the whole
+// kept text or the whole line it lands on.
+TEST(KeptText, AnAppendCostsWhatItAddsNotTheLengthOfItsLine) {
+  const std::size_t keep = 100000;
+  struct Case {
+    const char* what;
+    std::string piece;
+    std::size_t pieces;
+  };
+  const Case cases[] = {
+      {"one line without end", std::string(260, '*'), 4000},
+      {"two-byte characters without end", "中文字符", 100000},
+      {"short lines", "line of output\n", 40000},
+      {"long lines", std::string(30000, 'x') + "\n", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptText kept(keep);
+    std::size_t appended = 0;
+    for (std::size_t i = 0; i < c.pieces; ++i) {
+      kept.Append(c.piece);
+      appended += c.piece.size();
+    }
+    ASSERT_GT(appended, 3 * keep);
+    EXPECT_LE(kept.size(), keep);
+    EXPECT_LE(kept.examined(), 3 * appended);
+  }
+  // A line feed after a line longer than what is kept: that line leaves at
+  // once, looked at no more than once more.
+  KeptText kept(keep);
+  for (int i = 0; i < 1000; ++i) kept.Append(std::string(1000, 'y'));
+  const std::size_t before = kept.examined();
+  kept.Append("\nnext");
+  EXPECT_EQ(kept.str(), "next");
+  EXPECT_LE(kept.examined() - before, keep + 10);
 }
 
 // Output as programs print it, cut anywhere between two reads.
@@ -185,6 +239,69 @@ TEST(Utf8StreamToLocal, AnUnfinishedCharacterWaitsForTheNextPieceOrTheEnd) {
   EXPECT_EQ(stream.Feed("\xE4"), "");
   EXPECT_EQ(stream.Finish(), "\x84\x31\xA4\x37");
   EXPECT_EQ(stream.Finish(), "");
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The C library's GB18030 converter on Debian 12 rejects these characters,
+// although GB18030 has codes for them. Once, the whole piece around one of
+// them was lost.
+constexpr char32_t kRejectedByTheConverter[] = {
+    0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794, 0xE795, 0xE796, 0xE816, 0xE817,
+    0xE818, 0xE81E, 0xE826, 0xE82B, 0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864};
+
+TEST(Utf8StreamToLocal, OnlyACharacterTheConverterRejectsBecomesAReplacement) {
+  const std::string fffd = "\x84\x31\xA4\x37";
+  for (char32_t c : kRejectedByTheConverter) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    Utf8StreamToLocal stream;
+    std::string got = stream.Feed("AAAA" + Utf8Of(c) + "BBBB\n" + Utf8Of(U'中'));
+    got += stream.Feed("CCCC\n");
+    EXPECT_EQ(got, "AAAA" + fffd + "BBBB\n中CCCC\n");
+  }
+  // Every character of the first plane, between two others in one piece:
+  // itself, or the replacement where the converter rejects it.
+  std::string utf8;
+  std::vector<char32_t> chars;
+  for (char32_t c = 0x80; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    chars.push_back(c);
+    utf8 += "|" + Utf8Of(c);
+  }
+  const std::string local = Utf8ToLocalReplacing(utf8 + "|");
+  const std::string back = LocalToUtf8(local);
+  ASSERT_FALSE(back.empty());
+  std::size_t at = 0;
+  std::vector<char32_t> replaced;
+  for (char32_t c : chars) {
+    ASSERT_EQ(back[at], '|') << static_cast<unsigned>(c);
+    const std::string one = Utf8Of(c);
+    if (back.compare(at + 1, one.size(), one) == 0) {
+      at += 1 + one.size();
+    } else {
+      ASSERT_EQ(back.compare(at + 1, 3, "\xEF\xBF\xBD"), 0) << static_cast<unsigned>(c);
+      replaced.push_back(c);
+      at += 4;
+    }
+  }
+  EXPECT_EQ(back.substr(at), "|");
+  for (char32_t c : replaced)
+    EXPECT_NE(std::find(std::begin(kRejectedByTheConverter), std::end(kRejectedByTheConverter), c),
+              std::end(kRejectedByTheConverter))
+        << static_cast<unsigned>(c);
 }
 
 TEST(LocalToUtf8OrAsIs, ConvertsAValidTextAndKeepsAnInvalidOne) {

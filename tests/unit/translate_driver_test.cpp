@@ -54,9 +54,10 @@ TEST_F(TranslateDriverTest, AReadBeforeTheTickTakesTheChangeAway) {
   EXPECT_EQ(RightFrame().EditorText(), "\ntruetrue");
 }
 
-// An editor whose page was loaded again gets the translation back at the
-// next tick, although the source has not changed; a source loaded again
-// stays empty, and the translation stays as it was.
+// An editor whose page was loaded again comes back with what its page last
+// reported; the other editor of the source gets the translation back at the
+// next tick although the source has not changed, and a source loaded again
+// keeps its text and its translation.
 TEST_F(TranslateDriverTest, AnEditorLoadedAgainIsRefilledAtTheNextTick) {
   StartProgram();
   clock().AdvanceBy(1000);
@@ -70,31 +71,35 @@ TEST_F(TranslateDriverTest, AnEditorLoadedAgainIsRefilledAtTheNextTick) {
   for (const Side& side : {Side{LeftFrame(), RightFrame()}, Side{RightFrame(), LeftFrame()}}) {
     SCOPED_TRACE(g_sourceSide);
     const Text translated = side.target.EditorText();
+    side.target.TypeText("改过的译文");
     side.target.EndPageProcess();
     ASSERT_TRUE(side.target.HasEditor());
-    EXPECT_EQ(side.target.EditorText(), "");
+    EXPECT_EQ(side.target.EditorText(), "改过的译文");
     clock().AdvanceBy(1000);
     EXPECT_EQ(side.target.EditorText(), translated);
 
     const Text source = side.source.EditorText();
     side.source.EndPageProcess();
     clock().AdvanceBy(3000);
-    EXPECT_EQ(side.source.EditorText(), "");
+    EXPECT_EQ(side.source.EditorText(), source);
     EXPECT_EQ(side.target.EditorText(), translated);
-    // Swapped, with some source in the right editor.
+    // Swapped, with the source in the right editor.
     side.source.TypeText(source);
     clock().AdvanceBy(1000);
     ui().UserEvent("MainWindow", "按钮EX10", EventKind::Press);
     clock().AdvanceBy(1000);
   }
-  // Both at once, the target first: the target still follows the source,
-  // empty now.
+  // Both at once, the target first: the target follows the source, which
+  // has come back with its text.
   ASSERT_EQ(g_sourceSide, "左边");
-  ASSERT_NE(RightFrame().EditorText(), "\n");
+  LeftFrame().TypeText("类 B{}");
+  clock().AdvanceBy(1000);
+  RightFrame().TypeText("");
   RightFrame().EndPageProcess();
   LeftFrame().EndPageProcess();
   clock().AdvanceBy(1000);
-  EXPECT_EQ(RightFrame().EditorText(), "\n");
+  EXPECT_EQ(LeftFrame().EditorText(), "类 B{}");
+  EXPECT_EQ(RightFrame().EditorText(), "\npublic class B{}");
 }
 
 }  // namespace
