@@ -141,11 +141,10 @@ class GtkWindowFitTest : public RealMainWindowTest {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(Top()));
     if (!clock) return false;
     bool painted = false;
-    const gulong id =
-        g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer flag) {
-                           *static_cast<bool*>(flag) = true;
-                         }),
-                         &painted);
+    const gulong id = g_signal_connect(
+        clock, "after-paint",
+        G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+        &painted);
     gtk_widget_queue_draw(GTK_WIDGET(Top()));
     const bool done = Pump([&] { return painted; });
     g_signal_handler_disconnect(clock, id);
@@ -171,10 +170,13 @@ class GtkWindowFitTest : public RealMainWindowTest {
     GdkWindow* own = gtk_widget_get_window(ViewOf(*main_)->WidgetOf(main_->U(unit))->outer());
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkWindow* under = nullptr;
-    ASSERT_TRUE(Pump([&] {
-      under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
-      return under == own;
-    }, 5000)) << LocalToUtf8(unit) << " lies below " << UnitUnder(under);
+    ASSERT_TRUE(Pump(
+        [&] {
+          under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+          return under == own;
+        },
+        5000))
+        << LocalToUtf8(unit) << " lies below " << UnitUnder(under);
     ASSERT_TRUE(Xdo("click 1"));
   }
 
@@ -203,8 +205,8 @@ TEST_F(GtkWindowFitTest, EverySizeFromNarrowToTheFormsPassesWithoutAWarning) {
   // The editor page's title is the class name: it can be long.
   main_->U("选择夹EX1").SetPageTitle(3, "一个名字很长很长很长很长很长很长的类.ux");
   // Around the thresholds of the layout and of the notebook's own room.
-  const int widths[] = {1391, 1366, 1275, 1274, 1200, 1199, 1000, 900, 800, 799, 700,
-                        614,  613,  600,  551,  550,  549,  500,  450, 400, 350, 301, 300};
+  const int widths[] = {1391, 1366, 1275, 1274, 1200, 1199, 1000, 900, 800, 799, 700, 614,
+                        613,  600,  551,  550,  549,  500,  450,  400, 350, 301, 300};
   for (const int width : widths) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     ASSERT_TRUE(Xdo("windowsize --sync " + xid_ + " " + std::to_string(width) + " " +
@@ -213,7 +215,8 @@ TEST_F(GtkWindowFitTest, EverySizeFromNarrowToTheFormsPassesWithoutAWarning) {
     ASSERT_TRUE(Pump([&] {
       return main_->width() == width && main_->height() == height &&
              WindowAt({main_->left(), main_->top(), width, height});
-    })) << size << ": the window is " << Show(RealWindow());
+    })) << size
+        << ": the window is " << Show(RealWindow());
     ASSERT_TRUE(Painted()) << size;
     EXPECT_EQ(log.Take(), std::vector<std::string>{}) << size;
   }

@@ -1,8 +1,8 @@
 // What the GTK tests share: a private X display per test process (of the
 // size UX_TEST_SCREEN gives, and with a window manager when
-// UX_TEST_WINDOW_MANAGER names one), turning the main
-// loop until a state holds, real input through xdotool, and where a unit
-// stands and what it shows on the screen.
+// UX_TEST_WINDOW_MANAGER names one), turning the main loop until a state
+// holds, real input through xdotool, where a unit stands and what it shows
+// on the screen, and the real main window loaded as start-up loads it.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -74,7 +74,8 @@ class PrivateDisplay {
       // UX_TEST_SCREEN gives another screen (a laptop's 1366x768x24).
       const char* size = getenv("UX_TEST_SCREEN");
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-             size && *size ? size : "1600x1000x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+             size && *size ? size : "1600x1000x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -270,7 +271,6 @@ inline GtkWidget* FirstLabel(GtkWidget* widget) {
   g_list_free(children);
   return found;
 }
-
 
 // The real main window, loaded and shown as start-up does, with no network
 // (the start-up toast has gone); destroyed again after the test.
