@@ -289,9 +289,13 @@ class RealMainWindowTest : public ::testing::Test {
     main_ = &runtime_->W("MainWindow");
     ASSERT_TRUE(Pump([&] { return gtk_widget_get_mapped(GTK_WIDGET(Top())); }));
     Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
-    xid_ = XdoOutput("search --name '^Ux Java'");
-    ASSERT_FALSE(xid_.empty());
-    ASSERT_EQ(xid_.find('\n'), std::string::npos) << xid_;
+    // xdotool gives up when a window goes while it walks the tree (the
+    // last test's, a toast): it asks again.
+    ASSERT_TRUE(Pump([&] {
+      xid_ = XdoOutput("search --name '^Ux Java'");
+      return !xid_.empty() && xid_.find('\n') == std::string::npos;
+    })) << "the X window: "
+        << xid_;
   }
 
   void TearDown() override {
