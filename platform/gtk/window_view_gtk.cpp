@@ -268,11 +268,7 @@ WindowState WindowViewGtk::ScreenState() const {
   const GdkWindowState state = window ? gdk_window_get_state(window) : GdkWindowState(0);
   if (state & GDK_WINDOW_STATE_ICONIFIED) return WindowState::Minimized;
   if (state & GDK_WINDOW_STATE_MAXIMIZED) return WindowState::Maximized;
-  // Maximised is lying over the whole work area, whoever put it there;
-  // but a window restored to the size of a small work area is where it
-  // was restored to, and stays restored.
-  if (window_.state() == WindowState::Normal && SameRect(screen_, window_.bounds()))
-    return WindowState::Normal;
+  // Maximised is lying over the whole work area, whoever put it there.
   return SameRect(screen_, platform_.WorkArea(window_)) ? WindowState::Maximized
                                                         : WindowState::Normal;
 }
