@@ -38,13 +38,6 @@ void AddTitleBarAndToolbar(std::vector<UnitForm>& u) {
                   .On(E::Press, "OnTitleLabelPressed")
                   .On(E::DoubleClick, "OnTitleLabelDoubleClick")
                   .On(E::Click, "OnSaveHotkey"));
-  u.push_back(MakeUnit("分组框EX1", K::GroupBox).At(1287, 0, 104, 30));
-  u.push_back(Plain("按钮EX19").In("分组框EX1").At(22, 6, 18, 18)
-                  .On(E::Click, "OnMinimizeButtonClick"));
-  u.push_back(Plain("按钮EX18").In("分组框EX1").At(47, 6, 18, 18)
-                  .On(E::Press, "OnMaximizeButtonClick"));
-  u.push_back(Plain("按钮EX17").In("分组框EX1").At(72, 6, 18, 18)
-                  .On(E::Click, "OnCloseButtonClick"));
   u.push_back(MakeUnit("时钟2", K::Timer).At(1112, 8, 26, 26).Every(1000)
                   .On(E::Tick, "OnTranslateTimer"));
 
@@ -70,6 +63,15 @@ void AddTitleBarAndToolbar(std::vector<UnitForm>& u) {
                     .On(E::Press, t.handler));
     left += 61;
   }
+  // The window buttons come after the toolbar, so that in a narrow window,
+  // where the group moves over the toolbar, they still take the clicks.
+  u.push_back(MakeUnit("分组框EX1", K::GroupBox).At(1287, 0, 104, 30));
+  u.push_back(Plain("按钮EX19").In("分组框EX1").At(22, 6, 18, 18)
+                  .On(E::Click, "OnMinimizeButtonClick"));
+  u.push_back(Plain("按钮EX18").In("分组框EX1").At(47, 6, 18, 18)
+                  .On(E::Press, "OnMaximizeButtonClick"));
+  u.push_back(Plain("按钮EX17").In("分组框EX1").At(72, 6, 18, 18)
+                  .On(E::Click, "OnCloseButtonClick"));
 }
 
 void AddLeftStrip(std::vector<UnitForm>& u) {

@@ -2,6 +2,7 @@
 
 #include "editor/code_editor_page.h"
 #include "platform/process/shell_process.h"
+#include "translate/driver.h"
 
 namespace ux {
 
@@ -28,6 +29,7 @@ void InitGlobals() {
 void FreeGlobals() {
   g_sourceSide.clear();
   g_workText.clear();
+  ForgetReloadedEditors();
   for (CodeEditorPage** editor : {&g_leftEditor, &g_rightEditor}) {
     if (*editor) (*editor)->Destroy();
     delete *editor;

@@ -162,9 +162,10 @@ class ConsoleFeed : public std::enable_shared_from_this<ConsoleFeed> {
     waiting_ = 0;
   }
 
-  // GUI thread. The next batch waits a frame from the end of this one, the
-  // view's own work on it, layout and painting included, so the loop
-  // paints between two batches however long they take.
+  // GUI thread. The next batch waits a frame's time from when the loop has
+  // done this one's ready work (a layout or painting ready by then
+  // included), so a frame that falls due meanwhile is painted between two
+  // batches; one the toolkit holds back longer may come after the next.
   // While the console is held the batch goes on filling (the pacer posts no
   // other delivery meanwhile) and is delivered when the hold ends.
   void Deliver() {

@@ -36,6 +36,9 @@ void NoteEditorReloaded(const CodeEditorPage* editor) {
   if (editor == g_leftEditor || editor == g_rightEditor) g_emptied.insert(editor);
 }
 
+// A note left behind would name an editor made later at the same address.
+void ForgetReloadedEditors() { g_emptied.clear(); }
+
 void OnTranslateTimer() {
   const bool left = g_sourceSide == kLeftSide;
   // Only the other editor is refilled from the source, whatever the source holds.

@@ -16,6 +16,8 @@ void OnTranslateTimer();
 // An editor's page was loaded again: the other editor of the source is
 // filled anew from the source, whatever its page last reported.
 void NoteEditorReloaded(const CodeEditorPage* editor);
+// The editors go (at exit): the notes of reloaded ones go with them.
+void ForgetReloadedEditors();
 void OnToolbarSwapSidesButton();
 
 void RegisterTranslateHandlers(HandlerTable& table);

@@ -9,6 +9,7 @@ namespace {
 struct Child {
   GtkWidget* widget;
   GdkRectangle place;
+  bool atLeastMinimum = false;
 };
 
 struct Canvas {
@@ -70,10 +71,14 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* a) {
   for (const Child& c : *AsCanvas(widget)->children) {
     if (!gtk_widget_get_visible(c.widget) || !HasArea(c.place)) continue;
     // Asked first because GTK wants every allocation to follow a request;
-    // the answer does not change the place.
-    GtkRequisition ignored;
-    gtk_widget_get_preferred_size(c.widget, &ignored, nullptr);
+    // the answer changes the place only of a child that needs its minimum.
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(c.widget, &minimum, nullptr);
     GtkAllocation place = c.place;
+    if (c.atLeastMinimum) {
+      place.width = std::max(place.width, minimum.width);
+      place.height = std::max(place.height, minimum.height);
+    }
     gtk_widget_size_allocate(c.widget, &place);
   }
 }
@@ -156,6 +161,12 @@ GType CanvasType() {
 }
 
 GtkWidget* CanvasNew() { return GTK_WIDGET(g_object_new(CanvasType(), nullptr)); }
+
+void CanvasKeepMinimum(GtkWidget* canvas, GtkWidget* child) {
+  for (Child& c : *AsCanvas(canvas)->children)
+    if (c.widget == child) c.atLeastMinimum = true;
+  gtk_widget_queue_allocate(canvas);
+}
 
 bool IsCanvas(GtkWidget* widget) {
   return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, CanvasType());

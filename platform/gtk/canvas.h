@@ -16,6 +16,10 @@ GtkWidget* CanvasNew();
 // children lie above earlier ones. A child with no area is not mapped.
 void CanvasPut(GtkWidget* canvas, GtkWidget* child, int left, int top, int width, int height);
 void CanvasMove(GtkWidget* canvas, GtkWidget* child, int left, int top, int width, int height);
+// The child is never given less than its minimum size, whatever its
+// rectangle: some GTK widgets fail below it. What lies beyond the rectangle
+// is cut off with the rest of what lies outside the canvas.
+void CanvasKeepMinimum(GtkWidget* canvas, GtkWidget* child);
 bool IsCanvas(GtkWidget* widget);
 
 }  // namespace ux::gtkview

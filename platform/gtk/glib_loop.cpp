@@ -86,7 +86,9 @@ void GlibLoop::Post(std::function<void()> fn) {
 }
 
 void GlibLoop::PostAfterFrame(std::function<void()> fn) {
-  // Just below GTK's redraw priority, which layout and painting run above.
+  // Just below GTK's redraw priority: a layout or painting the frame clock
+  // has ready runs first. The clock holds a frame back until its time has
+  // come and the X server has shown the last one, so fn may run before it.
   g_idle_add_full(
       GDK_PRIORITY_REDRAW + 1,
       [](gpointer data) {

@@ -134,7 +134,14 @@ Rect GtkPlatform::WorkArea(Window& window) {
     monitor = gdk_display_get_monitor_at_point(display, window.left() + window.width() / 2,
                                                window.top() + window.height() / 2);
   }
-  if (!monitor) monitor = PrimaryMonitor(display);
+  if (!monitor) return PrimaryWorkArea();
+  GdkRectangle r;
+  gdk_monitor_get_workarea(monitor, &r);
+  return ToRect(r);
+}
+
+Rect GtkPlatform::PrimaryWorkArea() {
+  GdkMonitor* monitor = PrimaryMonitor(gdk_display_get_default());
   if (!monitor) return PrimaryScreen();
   GdkRectangle r;
   gdk_monitor_get_workarea(monitor, &r);

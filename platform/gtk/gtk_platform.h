@@ -30,6 +30,7 @@ class GtkPlatform : public Platform {
   EventLoop& Loop() override { return loop_; }
   std::unique_ptr<WindowView> CreateView(Window& window) override;
   Rect PrimaryScreen() override;
+  Rect PrimaryWorkArea() override;
   Rect WorkArea(Window& window) override;
   std::optional<Text> RunFileDialog(Unit& dialog) override;
   Text BrowseForFolder() override;

@@ -15,6 +15,9 @@ class TabWidget : public UnitWidget {
   explicit TabWidget(Unit& unit) : UnitWidget(unit), notebook_(gtk_notebook_new()) {
     GtkNotebook* notebook = GTK_NOTEBOOK(notebook_);
     gtk_widget_set_can_focus(notebook_, FALSE);
+    // A narrow window gives the notebook less room than its six titles ask
+    // for: with arrows it needs room for one title only.
+    gtk_notebook_set_scrollable(notebook, TRUE);
     syncing_ = true;
     for (int page = 1; page <= unit.PageCount(); ++page) {
       GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -25,6 +28,9 @@ class TabWidget : public UnitWidget {
     syncing_ = false;
     StyleUnit(outer(), notebook_, unit.form());
     SetInner(notebook_);
+    // Below its minimum (a long class name as a title) GTK complains at
+    // each size; the tab control cuts off what does not fit.
+    CanvasKeepMinimum(outer(), notebook_);
     signals_.Connect(notebook_, "switch-page", G_CALLBACK(OnSwitchPage), this);
     Listen(outer(), false);
     Changed(UnitChange::PageTitle);

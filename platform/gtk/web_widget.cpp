@@ -9,9 +9,10 @@
 
 namespace ux::gtkview {
 
-// A frame whose keys the program takes is one the user types in: it keeps a
-// process of its own, so that typing never waits for the work of the other
-// pages, which share one.
+// A frame whose keys the program takes (the left editor's, for F5) keeps a
+// process of its own, so that typing there never waits for the work of the
+// other pages, which share one. After 转换 the user types in the right
+// editor, which shares its process with the lab page.
 std::string WebProcessOf(const UnitForm& unit) {
   const bool typedIn = std::any_of(unit.events.begin(), unit.events.end(),
                                    [](const Binding& b) { return b.event == EventKind::KeyDown; });

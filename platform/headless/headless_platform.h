@@ -27,6 +27,7 @@ class HeadlessPlatform : public Platform {
   VirtualLoop& clock() { return loop_; }
   std::unique_ptr<WindowView> CreateView(Window& window) override;
   Rect PrimaryScreen() override { return screen_; }
+  Rect PrimaryWorkArea() override { return workArea_; }
   Rect WorkArea(Window&) override { return workArea_; }
   std::optional<Text> RunFileDialog(Unit& dialog) override;
   Text BrowseForFolder() override;

@@ -25,8 +25,9 @@ class EventLoop {
 
   // Runs fn on the GUI thread soon. Safe from any thread; order is kept.
   virtual void Post(std::function<void()> fn) = 0;
-  // GUI thread: runs fn once the work due now is done, the layout and the
-  // painting of a frame included.
+  // GUI thread: runs fn once the work ready now is done, a layout or
+  // painting the toolkit has ready included; a frame it holds back for
+  // later may come after fn.
   virtual void PostAfterFrame(std::function<void()> fn) { Post(std::move(fn)); }
 
   // Runs the loop (or a nested level of it) until done() is true.

@@ -278,9 +278,18 @@ std::vector<std::string> Runtime::LoadedWindows() const {
   return names;
 }
 
+// A window larger than the work area (a laptop screen) would put its
+// bottom and right units off the screen: it is made as large as the work
+// area at most, and a panel at an edge of the screen pushes it aside.
 Rect Runtime::Centred(int width, int height) {
   const Rect s = platform_.PrimaryScreen();
-  return {s.left + (s.width - width) / 2, s.top + (s.height - height) / 2, width, height};
+  const Rect area = platform_.PrimaryWorkArea();
+  width = std::min(width, area.width);
+  height = std::min(height, area.height);
+  const int left = s.left + (s.width - width) / 2;
+  const int top = s.top + (s.height - height) / 2;
+  return {std::clamp(left, area.left, area.left + area.width - width),
+          std::clamp(top, area.top, area.top + area.height - height), width, height};
 }
 
 void Runtime::Load(std::string_view name, bool modal) {

@@ -45,6 +45,8 @@ class Platform {
   virtual EventLoop& Loop() = 0;
   virtual std::unique_ptr<WindowView> CreateView(Window& window) = 0;
   virtual Rect PrimaryScreen() = 0;
+  // The part of the primary screen that panels leave to windows.
+  virtual Rect PrimaryWorkArea() = 0;
   virtual Rect WorkArea(Window& window) = 0;
   // The open-file dialog of a file-dialog unit; the chosen path, or nothing
   // on cancel.

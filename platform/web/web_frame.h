@@ -35,9 +35,9 @@ class WebFrame {
   virtual std::optional<Text> ElementText(std::string_view id) = 0;
 
   // While the page is still loading, or its listener says it is still
-  // coming, waits for it (a few seconds at most) with the program's other
-  // events held as during a script, so that a script run next reaches it;
-  // returns at once for a page that is there.
+  // coming, waits for it (15 seconds at most, then goes on without it) with
+  // the program's other events held as during a script, so that a script
+  // run next reaches it; returns at once for a page that is there.
   virtual void AwaitPage() {}
 
   // Hands what the page posts under the listener's channel to the

@@ -129,36 +129,16 @@ TEST(GtkMainWindowTest, TheMainWindowShowsEveryUnitOfItsFormWhereTheFormSaysInTh
 
 // ---------------------------------------------------------------- states of the main window
 
-// What xdotool prints, run while the GUI thread goes on.
-std::string XdoOutput(const std::string& args) {
-  std::string out;
-  std::atomic<bool> done{false};
-  std::thread user([&] {
-    if (FILE* p = popen(("xdotool " + args).c_str(), "r")) {
-      char buf[256];
-      while (fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-    }
-    done = true;
-  });
-  Pump([&] { return done.load(); }, 30000);
-  user.join();
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 GdkPixbuf* ScreenPixels(const GdkRectangle& r);
 double Differing(GdkPixbuf* a, GdkPixbuf* b);
 
 // The real main window with the first example in its editors, as a user
 // sees it after a click on the example's link.
-class GtkMainWindowStatesTest : public ::testing::Test {
+class GtkMainWindowStatesTest : public RealMainWindowTest {
  protected:
   void SetUp() override {
-    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    ASSERT_TRUE(LoadRealMainWindow(handlers_, platform_, runtime_));
-    main_ = &runtime_->W("MainWindow");
-    Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    RealMainWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Monaco takes seconds to start on a busy machine; the wait ends as
     // soon as both are ready.
     WebFrame* left = nullptr;
@@ -176,29 +156,7 @@ class GtkMainWindowStatesTest : public ::testing::Test {
     ASSERT_EQ(main_->U("选择夹EX1").currentPage(), 3);
     shots_ = std::string(UX_APP_DIR) + "/../screenshots";
     g_mkdir_with_parents(shots_.c_str(), 0755);
-    xid_ = XdoOutput("search --name '^Ux Java'");
-    ASSERT_FALSE(xid_.empty());
-    ASSERT_EQ(xid_.find('\n'), std::string::npos) << xid_;
     Settle(1500);  // the Java side follows within a second
-  }
-
-  void TearDown() override {
-    if (!runtime_) return;
-    runtime_->Destroy("MainWindow");
-    Pump([&] { return !runtime_->IsLoaded("MainWindow"); });
-    runtime_.reset();
-    platform_.reset();
-    Settle(50);
-  }
-
-  GtkWindow* Top() { return ViewOf(*main_)->Toplevel(); }
-
-  GdkRectangle RealWindow() {
-    GdkRectangle r{0, 0, 0, 0};
-    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(Top())), &r.x, &r.y);
-    r.width = gtk_widget_get_allocated_width(GTK_WIDGET(Top()));
-    r.height = gtk_widget_get_allocated_height(GTK_WIDGET(Top()));
-    return r;
   }
 
   // The model and the real window agree on place and size, and the layout
@@ -365,12 +323,7 @@ class GtkMainWindowStatesTest : public ::testing::Test {
     g_object_unref(after);
   }
 
-  std::unique_ptr<GtkPlatform> platform_;
-  HandlerTable handlers_;
-  std::unique_ptr<Runtime> runtime_;
-  Window* main_ = nullptr;
   std::string shots_;
-  std::string xid_;
   int shot_ = 0;
 };
 

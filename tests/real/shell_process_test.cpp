@@ -525,8 +525,14 @@ TEST_F(ShellTest, ShellGetsOnlyItsOwnDescriptorsAUtf8LocaleAndNoJvmOptions) {
       "tr '\\n' ' '";
   Send(line);
   ASSERT_GE(console_.WaitForFinished(line), 0);
-  EXPECT_TRUE(ShellLocale() == "zh_CN.UTF-8" || ShellLocale() == "C.UTF-8") << ShellLocale();
   EXPECT_NE(console_.Text().find("[" + ShellLocale() + "|]\n0 1 2 "), std::string::npos)
+      << console_.Text();
+  // The locale the shell's programs really run in: a name the C library
+  // could not load would leave them in ASCII and complain on stderr.
+  const std::string locale = "locale charmap 2>&1; locale 2>&1 | grep -e LC_CTYPE -e Cannot";
+  Send(locale);
+  ASSERT_GE(console_.WaitForFinished(locale), 0);
+  EXPECT_NE(console_.Text().find("UTF-8\nLC_CTYPE=\"" + ShellLocale() + "\"\n"), std::string::npos)
       << console_.Text();
 }
 

@@ -1,7 +1,8 @@
-// What the GTK tests share: a private X display per test process (and a
-// window manager when UX_TEST_WINDOW_MANAGER names one), turning the main
-// loop until a state holds, real input through xdotool, and where a unit
-// stands and what it shows on the screen.
+// What the GTK tests share: a private X display per test process (of the
+// size UX_TEST_SCREEN gives, and with a window manager when
+// UX_TEST_WINDOW_MANAGER names one), turning the main loop until a state
+// holds, real input through xdotool, where a unit stands and what it shows
+// on the screen, and the real main window loaded as start-up loads it.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -70,8 +71,11 @@ class PrivateDisplay {
       close(fds[0]);
       // Xvfb picks a free display and writes its number to the pipe.
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      // UX_TEST_SCREEN gives another screen (a laptop's 1366x768x24).
+      const char* size = getenv("UX_TEST_SCREEN");
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+             size && *size ? size : "1600x1000x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -181,6 +185,24 @@ inline bool Xdo(const std::string& args) {
   return status == 0;
 }
 
+// What xdotool prints, run while the GUI thread goes on.
+inline std::string XdoOutput(const std::string& args) {
+  std::string out;
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    if (FILE* p = popen(("xdotool " + args).c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    done = true;
+  });
+  Pump([&] { return done.load(); }, 30000);
+  user.join();
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
 struct Point {
   int x, y;
 };
@@ -266,5 +288,50 @@ inline GtkWidget* FirstLabel(GtkWidget* widget) {
   g_list_free(children);
   return found;
 }
+
+// The real main window, loaded and shown as start-up does, with no network
+// (the start-up toast has gone); destroyed again after the test.
+class RealMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayReady()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    ASSERT_TRUE(LoadRealMainWindow(handlers_, platform_, runtime_));
+    main_ = &runtime_->W("MainWindow");
+    Pump([&] { return !runtime_->IsLoaded("ToastWindow"); }, 6000);
+    // xdotool gives up when a window goes while it walks the tree (the
+    // last test's, a toast): it asks again.
+    ASSERT_TRUE(Pump([&] {
+      xid_ = XdoOutput("search --name '^Ux Java'");
+      return !xid_.empty() && xid_.find('\n') == std::string::npos;
+    })) << "the X window: "
+        << xid_;
+  }
+
+  void TearDown() override {
+    if (!runtime_) return;
+    runtime_->Destroy("MainWindow");
+    Pump([&] { return !runtime_->IsLoaded("MainWindow"); });
+    runtime_.reset();
+    platform_.reset();
+    Settle(50);
+  }
+
+  GtkWindow* Top() { return ViewOf(*main_)->Toplevel(); }
+
+  // Where the window really is on the screen, and its size.
+  GdkRectangle RealWindow() {
+    GdkRectangle r{0, 0, 0, 0};
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(Top())), &r.x, &r.y);
+    r.width = gtk_widget_get_allocated_width(GTK_WIDGET(Top()));
+    r.height = gtk_widget_get_allocated_height(GTK_WIDGET(Top()));
+    return r;
+  }
+
+  std::unique_ptr<GtkPlatform> platform_;
+  HandlerTable handlers_;
+  std::unique_ptr<Runtime> runtime_;
+  Window* main_ = nullptr;
+  std::string xid_;  // the X window, for xdotool
+};
 
 }  // namespace ux::gtktest

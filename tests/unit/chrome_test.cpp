@@ -2,6 +2,7 @@
 // the clock, the window states and the hover balloon.
 #include "ide/chrome.h"
 
+#include <ostream>
 #include <string>
 
 #include "support/system_fixture.h"
@@ -192,6 +193,53 @@ TEST_F(ChromeTest, EscClosesEveryWindowButTheMainOne) {
     EXPECT_TRUE(ui().IsLoaded("MainWindow"));
   }
 }
+
+// Screens and their work areas (what panels leave), and where the main
+// window opens and restores on each.
+struct FitCase {
+  const char* name;
+  Rect screen, area, restored;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Show(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
+         "x" + std::to_string(r.height);
+}
+
+class WindowFitTest : public SystemTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(WindowFitTest, OpensMaximisesAndRestoresInsideTheWorkArea) {
+  const FitCase& c = GetParam();
+  platform_.screen_ = c.screen;
+  platform_.workArea_ = c.area;
+  StartProgram();
+  Window& main = ui().W("MainWindow");
+  EXPECT_EQ(Show(main.bounds()), Show(c.restored)) << "opened";
+
+  ui().UserEvent("MainWindow", "按钮EX18", EventKind::Press);
+  EXPECT_EQ(main.state(), WindowState::Maximized);
+  EXPECT_EQ(Show(main.bounds()), Show(c.area)) << "maximised";
+  ui().UserEvent("MainWindow", "按钮EX18", EventKind::Press);
+  EXPECT_EQ(main.state(), WindowState::Normal);
+  EXPECT_EQ(Show(main.bounds()), Show(c.restored)) << "restored";
+  EXPECT_EQ(M("按钮EX1").width(), c.restored.width);  // laid out again
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowFitTest,
+    ::testing::Values(
+        // Larger than the form: its own size, centred on the screen.
+        FitCase{"Desktop", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {264, 150, 1391, 780}},
+        // A laptop: the whole work area.
+        FitCase{"Laptop", {0, 0, 1366, 768}, {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+        FitCase{"LaptopWithATopPanel", {0, 0, 1366, 768}, {0, 28, 1366, 740}, {0, 28, 1366, 740}},
+        // Narrow on one side only: that side is the work area's, and a panel
+        // at the left pushes the centred window right.
+        FitCase{"TallScreen", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {0, 122, 1280, 780}},
+        FitCase{"LeftPanel", {0, 0, 1600, 900}, {300, 0, 1300, 900}, {300, 60, 1300, 780}}),
+    [](const ::testing::TestParamInfo<FitCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ux::testing
