@@ -492,14 +492,15 @@ TEST_F(GtkMainWindowStatesTest, TheToastClosesByItselfAfterItsTime) {
 // show again where it was.
 // The commonest endless loop after the println one: "*" printed without end
 // and never a line feed. The window takes the click on 结束 and the program
-// ends.
+// ends. (The test's concern is the click on 结束; 运行 is pressed through
+// the runtime.)
 TEST_F(GtkMainWindowStatesTest, AClickOnStopEndsAProgramPrintingOneLineWithoutEnd) {
   g_leftEditor->Clear();
   g_leftEditor->AppendText(
       "类 Stars{\r\n    主方法{\r\n        普通循环(真){ 输出(\"*\")； }\r\n    }\r\n}");
   ASSERT_TRUE(Pump(
       [&] { return g_rightEditor->GetText().find("System.out.print(\"*\")") != Text::npos; }));
-  ASSERT_TRUE(Press("按钮EX6"));
+  runtime_->UserEvent("MainWindow", "按钮EX6", EventKind::Press);
   Unit& console = main_->U("编辑框EX1");
   ASSERT_TRUE(Pump(
       [&] {
