@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,17 +68,70 @@ void OnViewRealized(GtkWidget*, gpointer self) {
 // The module has seen its keys before any window did, so keys a window
 // holds back would fall behind the text the module makes of the keys typed
 // after them: while keys wait, what the module says waits behind them.
-void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
+void TellInLine(std::shared_ptr<UxInputMethod> held, std::function<void(UxInputMethod*)> news) {
   if (!ux::TypedInputWaiting()) {
-    news(self);
+    news(held.get());
     return;
   }
-  std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
-                                      g_object_unref);
-  ux::WaitInLine([held, news = std::move(news)] {
+  ux::WaitInLine([held = std::move(held), news = std::move(news)] {
     news(held.get());
     return true;
   });
+}
+
+// A module that answers later (ibus by default) puts a key it did not use
+// back into GDK's queue, but says its text for a later key at once: that
+// text must wait until the keys queued before it have been handled. It
+// waits behind a marker put at the end of GDK's queue.
+struct News {
+  std::shared_ptr<UxInputMethod> im;
+  std::function<void(UxInputMethod*)> tell;
+};
+std::deque<News> g_behindQueuedEvents;
+bool g_filtering = false;
+
+bool IsMarker(const GdkEvent* event) { return event->type == GDK_NOTHING && event->any.send_event; }
+
+void HandleEvent(GdkEvent* event, gpointer) {
+  if (!IsMarker(event)) {
+    gtk_main_do_event(event);
+    return;
+  }
+  // Moved out first: what is told may set off more news.
+  std::deque<News> due;
+  due.swap(g_behindQueuedEvents);
+  for (News& n : due) TellInLine(std::move(n.im), std::move(n.tell));
+}
+
+void PutMarker() {
+  static bool handling = false;
+  if (!handling) {
+    gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+    handling = true;
+  }
+  GdkEvent* marker = gdk_event_new(GDK_NOTHING);
+  marker->any.send_event = TRUE;
+  gdk_event_put(marker);
+  gdk_event_free(marker);
+}
+
+bool GdkHoldsEvents() {
+  GdkEvent* first = gdk_display_peek_event(gdk_display_get_default());
+  if (!first) return false;
+  gdk_event_free(first);
+  return true;
+}
+
+void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
+  std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
+                                      g_object_unref);
+  // What the module says while it filters a key belongs to that key.
+  if (g_filtering || (g_behindQueuedEvents.empty() && !GdkHoldsEvents())) {
+    TellInLine(std::move(held), std::move(news));
+    return;
+  }
+  if (g_behindQueuedEvents.empty()) PutMarker();
+  g_behindQueuedEvents.push_back({std::move(held), std::move(news)});
 }
 
 void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
@@ -160,7 +214,11 @@ void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underli
 }
 
 gboolean FilterKeyEvent(WebKitInputMethodContext* context, GdkEventKey* event) {
-  return gtk_im_context_filter_keypress(Self(context)->im, event);
+  const bool outer = g_filtering;
+  g_filtering = true;
+  const gboolean taken = gtk_im_context_filter_keypress(Self(context)->im, event);
+  g_filtering = outer;
+  return taken;
 }
 
 void NotifyFocusIn(WebKitInputMethodContext* context) {
