@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime/typed_input.h"
 
@@ -81,57 +82,83 @@ void TellInLine(std::shared_ptr<UxInputMethod> held, std::function<void(UxInputM
 
 // A module that answers later (ibus by default) puts a key it did not use
 // back into GDK's queue, but says its text for a later key at once: that
-// text must wait until the keys queued before it have been handled. It
-// waits behind a marker put at the end of GDK's queue.
+// text must wait until the keys put back before it have been handled. It
+// waits behind a marker put into GDK's queue after them. Fresh keys in the
+// queue were typed after the text and do not hold it (in ibus's synchronous
+// mode every queued key is fresh).
 struct News {
   std::shared_ptr<UxInputMethod> im;
   std::function<void(UxInputMethod*)> tell;
 };
-std::deque<News> g_behindQueuedEvents;
+// One batch a marker in GDK's queue, in the queue's order.
+std::deque<std::vector<News>> g_behindPutBackKeys;
 bool g_filtering = false;
 
+// How ibus marks a key it puts back.
+constexpr guint kPutBack = 1u << 25;
+
 bool IsMarker(const GdkEvent* event) { return event->type == GDK_NOTHING && event->any.send_event; }
+
+bool IsPutBackKey(const GdkEvent* event) {
+  return (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) &&
+         (event->key.state & kPutBack);
+}
 
 void HandleEvent(GdkEvent* event, gpointer) {
   if (!IsMarker(event)) {
     gtk_main_do_event(event);
     return;
   }
-  // Moved out first: what is told may set off more news.
-  std::deque<News> due;
-  due.swap(g_behindQueuedEvents);
+  if (g_behindPutBackKeys.empty()) return;
+  std::vector<News> due = std::move(g_behindPutBackKeys.front());
+  g_behindPutBackKeys.pop_front();
   for (News& n : due) TellInLine(std::move(n.im), std::move(n.tell));
 }
 
-void PutMarker() {
-  static bool handling = false;
-  if (!handling) {
-    gdk_event_handler_set(HandleEvent, nullptr, nullptr);
-    handling = true;
+// Whether news told now must wait behind a marker; puts a new marker behind
+// the last put-back key when one lies behind the last marker. GDK shows only
+// the head of its queue: the queue is taken out and put back in its order.
+bool WaitBehindPutBackKeys() {
+  GdkDisplay* display = gdk_display_get_default();
+  std::vector<GdkEvent*> queued;
+  while (GdkEvent* event = gdk_display_get_event(display)) queued.push_back(event);
+  std::size_t lastKey = queued.size(), lastMarker = queued.size();
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    if (IsPutBackKey(queued[i])) lastKey = i;
+    if (IsMarker(queued[i])) lastMarker = i;
   }
-  GdkEvent* marker = gdk_event_new(GDK_NOTHING);
-  marker->any.send_event = TRUE;
-  gdk_event_put(marker);
-  gdk_event_free(marker);
-}
-
-bool GdkHoldsEvents() {
-  GdkEvent* first = gdk_display_peek_event(gdk_display_get_default());
-  if (!first) return false;
-  gdk_event_free(first);
-  return true;
+  const bool newMarker =
+      lastKey < queued.size() && (lastMarker == queued.size() || lastMarker < lastKey);
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    gdk_event_put(queued[i]);
+    gdk_event_free(queued[i]);
+    if (newMarker && i == lastKey) {
+      GdkEvent* marker = gdk_event_new(GDK_NOTHING);
+      marker->any.send_event = TRUE;
+      gdk_event_put(marker);
+      gdk_event_free(marker);
+    }
+  }
+  if (newMarker) {
+    static bool handling = false;
+    if (!handling) {
+      gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+      handling = true;
+    }
+    g_behindPutBackKeys.emplace_back();
+  }
+  return !g_behindPutBackKeys.empty();
 }
 
 void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
   std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
                                       g_object_unref);
   // What the module says while it filters a key belongs to that key.
-  if (g_filtering || (g_behindQueuedEvents.empty() && !GdkHoldsEvents())) {
+  if (g_filtering || !WaitBehindPutBackKeys()) {
     TellInLine(std::move(held), std::move(news));
     return;
   }
-  if (g_behindQueuedEvents.empty()) PutMarker();
-  g_behindQueuedEvents.push_back({std::move(held), std::move(news)});
+  g_behindPutBackKeys.back().push_back({std::move(held), std::move(news)});
 }
 
 void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
