@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -94,59 +95,75 @@ struct News {
 std::deque<std::vector<News>> g_behindPutBackKeys;
 bool g_filtering = false;
 
-// How ibus marks a key it puts back.
+// How ibus marks a key it has taken (sent on, or used) and one it puts back.
+constexpr guint kTaken = 1u << 24;
 constexpr guint kPutBack = 1u << 25;
+// Whether the module took the last key: what it says of that key may still
+// be on its way through the main loop.
+bool g_tookKey = false;
 
 bool IsMarker(const GdkEvent* event) { return event->type == GDK_NOTHING && event->any.send_event; }
 
-bool IsPutBackKey(const GdkEvent* event) {
-  return (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) &&
-         (event->key.state & kPutBack);
+bool IsKey(const GdkEvent* event) {
+  return event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+}
+
+bool IsPutBackKey(const GdkEvent* event) { return IsKey(event) && (event->key.state & kPutBack); }
+
+// GDK shows only the head of its queue: to look through it or put something
+// in front, the queue is taken out and put back in its order.
+std::vector<GdkEvent*> TakeQueue() {
+  std::vector<GdkEvent*> queued;
+  while (GdkEvent* event = gdk_display_get_event(gdk_display_get_default()))
+    queued.push_back(event);
+  return queued;
+}
+
+void PutBack(const std::vector<GdkEvent*>& queued) {
+  for (GdkEvent* event : queued) {
+    gdk_event_put(event);
+    gdk_event_free(event);
+  }
 }
 
 void HandleEvent(GdkEvent* event, gpointer) {
-  if (!IsMarker(event)) {
-    gtk_main_do_event(event);
+  if (IsMarker(event)) {
+    if (g_behindPutBackKeys.empty()) return;
+    std::vector<News> due = std::move(g_behindPutBackKeys.front());
+    g_behindPutBackKeys.pop_front();
+    for (News& n : due) TellInLine(std::move(n.im), std::move(n.tell));
     return;
   }
-  if (g_behindPutBackKeys.empty()) return;
-  std::vector<News> due = std::move(g_behindPutBackKeys.front());
-  g_behindPutBackKeys.pop_front();
-  for (News& n : due) TellInLine(std::move(n.im), std::move(n.tell));
+  if (IsKey(event) && g_tookKey && !(event->key.state & (kTaken | kPutBack))) {
+    // A module that answers at once (ibus's synchronous mode) still sends
+    // its text through the main loop, which would take this key first: the
+    // key waits one turn, first in GDK's queue.
+    g_tookKey = false;
+    std::vector<GdkEvent*> queued = TakeQueue();
+    gdk_event_put(event);
+    PutBack(queued);
+    return;
+  }
+  gtk_main_do_event(event);
+  if (IsKey(event)) g_tookKey = event->type == GDK_KEY_PRESS && (event->key.state & kTaken);
 }
 
 // Whether news told now must wait behind a marker; puts a new marker behind
-// the last put-back key when one lies behind the last marker. GDK shows only
-// the head of its queue: the queue is taken out and put back in its order.
+// the last put-back key when one lies behind the last marker.
 bool WaitBehindPutBackKeys() {
-  GdkDisplay* display = gdk_display_get_default();
-  std::vector<GdkEvent*> queued;
-  while (GdkEvent* event = gdk_display_get_event(display)) queued.push_back(event);
+  std::vector<GdkEvent*> queued = TakeQueue();
   std::size_t lastKey = queued.size(), lastMarker = queued.size();
   for (std::size_t i = 0; i < queued.size(); ++i) {
     if (IsPutBackKey(queued[i])) lastKey = i;
     if (IsMarker(queued[i])) lastMarker = i;
   }
-  const bool newMarker =
-      lastKey < queued.size() && (lastMarker == queued.size() || lastMarker < lastKey);
-  for (std::size_t i = 0; i < queued.size(); ++i) {
-    gdk_event_put(queued[i]);
-    gdk_event_free(queued[i]);
-    if (newMarker && i == lastKey) {
-      GdkEvent* marker = gdk_event_new(GDK_NOTHING);
-      marker->any.send_event = TRUE;
-      gdk_event_put(marker);
-      gdk_event_free(marker);
-    }
-  }
-  if (newMarker) {
-    static bool handling = false;
-    if (!handling) {
-      gdk_event_handler_set(HandleEvent, nullptr, nullptr);
-      handling = true;
-    }
+  if (lastKey < queued.size() && (lastMarker == queued.size() || lastMarker < lastKey)) {
+    GdkEvent* marker = gdk_event_new(GDK_NOTHING);
+    marker->any.send_event = TRUE;
+    queued.insert(queued.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, marker);
     g_behindPutBackKeys.emplace_back();
   }
+  PutBack(queued);
   return !g_behindPutBackKeys.empty();
 }
 
@@ -329,6 +346,11 @@ void UseInputMethodOutsideView(WebKitWebView* view) {
   g_signal_connect_object(view, "unrealize", G_CALLBACK(OnViewRealized), self, G_CONNECT_AFTER);
   webkit_web_view_set_input_method_context(view, WEBKIT_INPUT_METHOD_CONTEXT(self));
   g_object_unref(self);
+  static bool handling = false;
+  if (!handling) {
+    gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+    handling = true;
+  }
 }
 
 }  // namespace ux
