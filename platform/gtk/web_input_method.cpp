@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime/typed_input.h"
 
@@ -67,17 +70,112 @@ void OnViewRealized(GtkWidget*, gpointer self) {
 // The module has seen its keys before any window did, so keys a window
 // holds back would fall behind the text the module makes of the keys typed
 // after them: while keys wait, what the module says waits behind them.
-void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
+void TellInLine(std::shared_ptr<UxInputMethod> held, std::function<void(UxInputMethod*)> news) {
   if (!ux::TypedInputWaiting()) {
-    news(self);
+    news(held.get());
     return;
   }
-  std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
-                                      g_object_unref);
-  ux::WaitInLine([held, news = std::move(news)] {
+  ux::WaitInLine([held = std::move(held), news = std::move(news)] {
     news(held.get());
     return true;
   });
+}
+
+// A module that answers later (ibus by default) puts a key it did not use
+// back into GDK's queue, but says its text for a later key at once: that
+// text must wait until the keys put back before it have been handled. It
+// waits behind a marker put into GDK's queue after them. Fresh keys in the
+// queue were typed after the text and do not hold it (in ibus's synchronous
+// mode every queued key is fresh).
+struct News {
+  std::shared_ptr<UxInputMethod> im;
+  std::function<void(UxInputMethod*)> tell;
+};
+// One batch a marker in GDK's queue, in the queue's order.
+std::deque<std::vector<News>> g_behindPutBackKeys;
+bool g_filtering = false;
+
+// How ibus marks a key it has taken (sent on, or used) and one it puts back.
+constexpr guint kTaken = 1u << 24;
+constexpr guint kPutBack = 1u << 25;
+// Whether the module took the last key: what it says of that key may still
+// be on its way through the main loop.
+bool g_tookKey = false;
+
+bool IsMarker(const GdkEvent* event) { return event->type == GDK_NOTHING && event->any.send_event; }
+
+bool IsKey(const GdkEvent* event) {
+  return event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+}
+
+bool IsPutBackKey(const GdkEvent* event) { return IsKey(event) && (event->key.state & kPutBack); }
+
+// GDK shows only the head of its queue: to look through it or put something
+// in front, the queue is taken out and put back in its order.
+std::vector<GdkEvent*> TakeQueue() {
+  std::vector<GdkEvent*> queued;
+  while (GdkEvent* event = gdk_display_get_event(gdk_display_get_default()))
+    queued.push_back(event);
+  return queued;
+}
+
+void PutBack(const std::vector<GdkEvent*>& queued) {
+  for (GdkEvent* event : queued) {
+    gdk_event_put(event);
+    gdk_event_free(event);
+  }
+}
+
+void HandleEvent(GdkEvent* event, gpointer) {
+  if (IsMarker(event)) {
+    if (g_behindPutBackKeys.empty()) return;
+    std::vector<News> due = std::move(g_behindPutBackKeys.front());
+    g_behindPutBackKeys.pop_front();
+    for (News& n : due) TellInLine(std::move(n.im), std::move(n.tell));
+    return;
+  }
+  if (IsKey(event) && g_tookKey && !(event->key.state & (kTaken | kPutBack))) {
+    // A module that answers at once (ibus's synchronous mode) still sends
+    // its text through the main loop, which would take this key first: the
+    // key waits one turn, first in GDK's queue.
+    g_tookKey = false;
+    std::vector<GdkEvent*> queued = TakeQueue();
+    gdk_event_put(event);
+    PutBack(queued);
+    return;
+  }
+  gtk_main_do_event(event);
+  if (IsKey(event)) g_tookKey = event->type == GDK_KEY_PRESS && (event->key.state & kTaken);
+}
+
+// Whether news told now must wait behind a marker; puts a new marker behind
+// the last put-back key when one lies behind the last marker.
+bool WaitBehindPutBackKeys() {
+  std::vector<GdkEvent*> queued = TakeQueue();
+  std::size_t lastKey = queued.size(), lastMarker = queued.size();
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    if (IsPutBackKey(queued[i])) lastKey = i;
+    if (IsMarker(queued[i])) lastMarker = i;
+  }
+  if (lastKey < queued.size() && (lastMarker == queued.size() || lastMarker < lastKey)) {
+    GdkEvent* marker = gdk_event_new(GDK_NOTHING);
+    marker->any.send_event = TRUE;
+    queued.insert(queued.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, marker);
+    g_behindPutBackKeys.emplace_back();
+  }
+  PutBack(queued);
+  return !g_behindPutBackKeys.empty();
+}
+
+void Tell(UxInputMethod* self, std::function<void(UxInputMethod*)> news) {
+  std::shared_ptr<UxInputMethod> held(static_cast<UxInputMethod*>(g_object_ref(self)),
+                                      g_object_unref);
+  // What the module says while it filters a key belongs to that key.
+  if (g_filtering || !WaitBehindPutBackKeys()) {
+    TellInLine(std::move(held), std::move(news));
+    return;
+  }
+  g_behindPutBackKeys.back().push_back({std::move(held), std::move(news)});
 }
 
 void OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
@@ -160,7 +258,11 @@ void GetPreedit(WebKitInputMethodContext* context, gchar** text, GList** underli
 }
 
 gboolean FilterKeyEvent(WebKitInputMethodContext* context, GdkEventKey* event) {
-  return gtk_im_context_filter_keypress(Self(context)->im, event);
+  const bool outer = g_filtering;
+  g_filtering = true;
+  const gboolean taken = gtk_im_context_filter_keypress(Self(context)->im, event);
+  g_filtering = outer;
+  return taken;
 }
 
 void NotifyFocusIn(WebKitInputMethodContext* context) {
@@ -244,6 +346,11 @@ void UseInputMethodOutsideView(WebKitWebView* view) {
   g_signal_connect_object(view, "unrealize", G_CALLBACK(OnViewRealized), self, G_CONNECT_AFTER);
   webkit_web_view_set_input_method_context(view, WEBKIT_INPUT_METHOD_CONTEXT(self));
   g_object_unref(self);
+  static bool handling = false;
+  if (!handling) {
+    gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+    handling = true;
+  }
 }
 
 }  // namespace ux
