@@ -279,7 +279,8 @@ TEST(Utf8StreamToLocal, OnlyACharacterTheConverterRejectsBecomesAReplacement) {
   for (char32_t c = 0x80; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     chars.push_back(c);
-    utf8 += "|" + Utf8Of(c);
+    utf8 += '|';
+    utf8 += Utf8Of(c);
   }
   const std::string local = Utf8ToLocalReplacing(utf8 + "|");
   const std::string back = LocalToUtf8(local);
