@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/keys.h"
 #include "platform/gtk/window_view_gtk.h"
 #include "platform/runtime/typed_input.h"
@@ -86,6 +87,15 @@ void WindowViewGtk::ConnectToplevel() {
   toplevelSignals_.Connect(toplevel_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   toplevelSignals_.Connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
   toplevelSignals_.Connect(toplevel_, "window-state-event", G_CALLBACK(OnWindowState), this);
+  // A window manager stacks a window it maps above the others of its layer,
+  // whatever was raised before: the windows that stay on top are raised
+  // again once it is there.
+  toplevelSignals_.Connect(toplevel_, "map-event", G_CALLBACK(OnMapped), this);
+}
+
+gboolean WindowViewGtk::OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<WindowViewGtk*>(data)->platform_.RestackTopmost();
+  return GDK_EVENT_PROPAGATE;
 }
 
 gboolean WindowViewGtk::OnRootPress(GtkWidget*, GdkEventButton* event, gpointer data) {

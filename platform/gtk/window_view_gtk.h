@@ -76,6 +76,7 @@ class WindowViewGtk : public WindowView {
   static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static gboolean OnMapped(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnRootPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnRootRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
 
