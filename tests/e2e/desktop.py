@@ -223,7 +223,8 @@ class InputMethod:
             ["stdbuf", "-oL", "dbus-monitor", "--address", address,
              "type='signal',member='UpdateAuxiliaryText'"],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        threading.Thread(target=self._follow_pinyin, daemon=True).start()
+        self._follower = threading.Thread(target=self._follow_pinyin, daemon=True)
+        self._follower.start()
 
     def _follow_pinyin(self):
         waiting = False
@@ -264,6 +265,8 @@ class InputMethod:
     def close(self):
         self._monitor.terminate()
         self._monitor.wait(timeout=10)
+        self._follower.join(timeout=10)
+        self._monitor.stdout.close()
         self.daemon.terminate()
         try:
             self.daemon.wait(timeout=10)

@@ -28,6 +28,7 @@ MAIN_SIZE = (1391, 780)
 # editor page, with the console), the output box (a press shows the
 # command box) and the command box.
 HOME_FIRST_EXAMPLE = (50 + 64 + 60, 31 + 312 + 8)
+LEFT_EDITOR = (51 + 300, 67 + 250)
 OUTPUT_BOX = (51 + 300, 31 + 589 + 8 + 40)
 COMMAND_BOX = (51 + 613 + 300, 31 + 589 + 45 + 32)
 # A program that loops, with a child of its own.
@@ -92,7 +93,16 @@ class IdeEnd(unittest.TestCase):
         """Types the looping program into the command box and sends it;
         returns the shell's tree once the loop and its child run."""
         d = self.display
-        d.click(*self.at(HOME_FIRST_EXAMPLE))
+
+        def example_open():
+            # The home page may still be loading when the window shows: a
+            # click before it is lost. Once the example is open, the place
+            # lies in the left editor.
+            d.click(*self.at(HOME_FIRST_EXAMPLE))
+            time.sleep(1)
+            d.click(*self.at(LEFT_EDITOR))
+            return "HelloWorld" in (d.copy_all() or "")
+        wait_until("the first example in the left editor", example_open, timeout=120, interval=0.5)
 
         def sent():
             # Each press on the output box shows or hides the command box,
