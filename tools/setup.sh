@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev duktape-dev
+  libgtk-3-dev libx11-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev duktape-dev
   openjdk-17-jdk-headless locales xdg-utils
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3
   openbox

@@ -33,9 +33,16 @@ GtkPlatform::GtkPlatform() {
   // locale writes: a right-to-left one would mirror tabs, boxes and labels.
   gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
   gtkview::InstallTheme();
+  // A window manager may stack a window it maps or activates above the
+  // others of its layer after it said the window was there (openbox put the
+  // settings window over the toast): the order is checked whenever it
+  // changes.
+  stackingWatch_ = gtkview::WatchStacking(&GtkPlatform::OnStackingChanged, this);
 }
 
 GtkPlatform::~GtkPlatform() {
+  gtkview::StopWatchingStacking(stackingWatch_);
+  if (stackingCheck_) g_source_remove(stackingCheck_);
   StopWarmUp();
   if (gtkview::WebLoaded()) gtkview::Web().dropWarmFrames();
 }
@@ -96,14 +103,67 @@ void GtkPlatform::Unregister(const Window& window) {
   loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), &window), loadOrder_.end());
 }
 
+namespace {
+// Where a window belongs from the bottom: the ordinary ones, those that stay
+// on top, and the notices that cannot be moved above them all.
+int Rank(const WindowForm& form) {
+  if (!form.topmost) return 0;
+  return !form.movable && !form.inTaskbar ? 2 : 1;
+}
+}  // namespace
+
 void GtkPlatform::RestackTopmost() {
-  auto notice = [](const WindowForm& f) { return !f.movable && !f.inTaskbar; };
-  for (const bool notices : {false, true}) {
-    for (const Window* w : loadOrder_) {
-      const WindowForm& form = w->form();
-      if (form.topmost && notice(form) == notices) ViewOf(*w)->Raise();
-    }
+  for (const int rank : {1, 2}) {
+    for (const Window* w : loadOrder_)
+      if (Rank(w->form()) == rank) ViewOf(*w)->Raise();
   }
+}
+
+bool GtkPlatform::StackedAsWanted(std::vector<GtkWidget*>* shown) const {
+  std::vector<GtkWidget*> toplevels;
+  std::vector<int> ranks;
+  for (const Window* w : loadOrder_) {
+    gtkview::WindowViewGtk* view = ViewOf(*w);
+    GtkWindow* top = view ? view->Toplevel() : nullptr;
+    // An embedded window answers with its host's.
+    if (!top || !gtk_widget_get_mapped(GTK_WIDGET(top)) ||
+        std::find(toplevels.begin(), toplevels.end(), GTK_WIDGET(top)) != toplevels.end())
+      continue;
+    toplevels.push_back(GTK_WIDGET(top));
+    ranks.push_back(Rank(w->form()));
+  }
+  const std::optional<std::vector<std::size_t>> order = gtkview::StackingOf(toplevels);
+  if (!order) return true;
+  if (shown) {
+    shown->clear();
+    for (const std::size_t i : *order) shown->push_back(toplevels[i]);
+  }
+  int below = 0;
+  for (const std::size_t i : *order) {
+    if (ranks[i] < below) return false;
+    below = ranks[i];
+  }
+  return true;
+}
+
+void GtkPlatform::OnStackingChanged(gpointer self) {
+  auto* platform = static_cast<GtkPlatform*>(self);
+  if (!platform->stackingCheck_)
+    platform->stackingCheck_ =
+        g_idle_add_full(G_PRIORITY_DEFAULT, &GtkPlatform::CheckStacking, self, nullptr);
+}
+
+gboolean GtkPlatform::CheckStacking(gpointer self) {
+  auto* platform = static_cast<GtkPlatform*>(self);
+  platform->stackingCheck_ = 0;
+  std::vector<GtkWidget*> shown;
+  if (platform->StackedAsWanted(&shown)) {
+    platform->restackedFrom_.clear();
+  } else if (shown != platform->restackedFrom_) {
+    platform->restackedFrom_ = shown;
+    platform->RestackTopmost();
+  }
+  return G_SOURCE_REMOVE;
 }
 
 void GtkPlatform::RepaintWindows() {

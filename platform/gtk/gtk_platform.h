@@ -14,6 +14,8 @@
 #include "platform/gtk/glib_loop.h"
 #include "platform/runtime/window_model.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace ux::gtkview {
 class WindowViewGtk;
 }
@@ -44,6 +46,10 @@ class GtkPlatform : public Platform {
   // window manager a window shown later would cover them. The small
   // notices that cannot be moved (the toast) go above every other one.
   void RestackTopmost();
+  // Whether the window manager shows the windows that stay on top above the
+  // others, the notices above all (true when it does not say); what it
+  // shows, bottom first.
+  bool StackedAsWanted(std::vector<GtkWidget*>* shown = nullptr) const;
   // Every window draws itself again (a window above one has gone).
   void RepaintWindows();
 
@@ -55,6 +61,8 @@ class GtkPlatform : public Platform {
 
  private:
   static gboolean OnWarmUpStep(gpointer self);
+  static void OnStackingChanged(gpointer self);
+  static gboolean CheckStacking(gpointer self);
   void StopWarmUp();
 
   gtkview::GlibLoop loop_;
@@ -62,6 +70,11 @@ class GtkPlatform : public Platform {
   guint warmUpSource_ = 0;
   std::map<const Window*, gtkview::WindowViewGtk*> views_;
   std::vector<const Window*> loadOrder_;
+  void* stackingWatch_ = nullptr;
+  guint stackingCheck_ = 0;
+  // The wrong order last mended: a window manager that will not raise a
+  // window is not asked again until the order changes.
+  std::vector<GtkWidget*> restackedFrom_;
 };
 
 }  // namespace ux

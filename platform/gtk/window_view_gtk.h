@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gtk/signals.h"
+#include "platform/gtk/window_manager.h"
 #include "platform/gtk/unit_widget.h"
 #include "platform/runtime/window_model.h"
 
@@ -20,10 +21,6 @@ class GtkPlatform;
 }
 
 namespace ux::gtkview {
-
-// Whether a window manager runs that can iconify the widget's window
-// (window_manager.cpp: X11's names clash with the model's).
-bool CanIconify(GtkWidget* widget);
 
 class WindowViewGtk : public WindowView {
  public:

@@ -605,8 +605,20 @@ TEST_F(GtkMainWindowStatesTest, AToastStaysAboveEveryWindowAndWhatItCoveredShows
         30000);
     g_signal_handler_disconnect(other, onDraw);
     ASSERT_TRUE(placed) << name << " misses the toast or was never drawn";
-    gdk_display_sync(gtk_widget_get_display(other));
-    stillOnTop(name);
+    // A window manager stacks a window it maps above the others of its layer
+    // and says so when it is done: the toast is raised again then (a loaded
+    // openbox took two seconds to carry that out).
+    GdkPixbuf* now = nullptr;
+    const bool onTop = Pump(
+        [&] {
+          if (now) g_object_unref(now);
+          now = ScreenPixels(area);
+          return Differing(now, shown) <= 0.02;
+        },
+        15000);
+    if (!onTop) save(now, std::string("covered_") + name);
+    EXPECT_TRUE(onTop) << name << ": see " << prefix << "covered_" << name << ".png";
+    g_object_unref(now);
   }
   const std::string all = prefix + "3_over_windows.png";
   EXPECT_EQ(std::system(("import -window root " + all).c_str()), 0);
